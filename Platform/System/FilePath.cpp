@@ -141,3 +141,16 @@ std::string ToLinuxPath(std::string_view enginePath)
 }
 
 } // namespace Vellamorph::Platform
+
+namespace Vellamorph::Platform {
+
+bool IsAbsoluteEnginePath(std::string_view p)
+{
+    auto sep = [](char c) { return c == '\\' || c == '/'; };
+    if (!p.empty() && sep(p[0]))
+        return true;
+    const bool letter = p.size() >= 2 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+    return letter && p[1] == ':' && p.size() >= 3 && sep(p[2]);
+}
+
+} // namespace Vellamorph::Platform

@@ -23,3 +23,12 @@ std::string ToLinuxPathText(std::string_view enginePath);
 bool EqualsNoCaseAscii(std::string_view a, std::string_view b);
 
 } // namespace Vellamorph::Platform
+
+namespace Vellamorph::Platform {
+
+// True for a drive path ("C:\x", "C:/x") or a rooted one ("\x", "/x").
+// Windows emulation: the long-path form every disk open uses accepts only absolute paths,
+// so a relative name never silently resolves against the current folder.
+bool IsAbsoluteEnginePath(std::string_view enginePath);
+
+} // namespace Vellamorph::Platform

@@ -81,3 +81,20 @@ TEST(FilePath, FoldsAsciiOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FilePath, AbsoluteEnginePaths)
+{
+    EXPECT_TRUE(Platform::IsAbsoluteEnginePath("C:\\x"));
+    EXPECT_TRUE(Platform::IsAbsoluteEnginePath("c:/x"));
+    EXPECT_TRUE(Platform::IsAbsoluteEnginePath("\\x"));
+    EXPECT_TRUE(Platform::IsAbsoluteEnginePath("/tmp/x"));
+    EXPECT_TRUE(Platform::IsAbsoluteEnginePath("\\\\server\\share"));
+    EXPECT_FALSE(Platform::IsAbsoluteEnginePath("C:x"));
+    EXPECT_FALSE(Platform::IsAbsoluteEnginePath("C:"));
+    EXPECT_FALSE(Platform::IsAbsoluteEnginePath("data\\x"));
+    EXPECT_FALSE(Platform::IsAbsoluteEnginePath(""));
+}
+
+} // namespace
