@@ -156,10 +156,13 @@ bool ListFolder(const std::string& enginePath, std::string_view pattern, std::ve
         if (name == "." || name == ".." || !MatchWildcard(name, pattern))
             continue;
         const std::string full = folder + (folder.back() == '/' ? "" : "/") + name;
-        struct stat st;
-        if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0)
+        struct stat st, linkSt;
+        if (::lstat(full.c_str(), &linkSt) != 0)
             continue;
+        if (::stat(full.c_str(), &st) != 0)
+            st = linkSt;
         DirectoryEntry entry;
+        entry.link = S_ISLNK(linkSt.st_mode);
         entry.name = name;
         entry.folder = S_ISDIR(st.st_mode);
         entry.size = entry.folder ? 0 : static_cast<uint64_t>(st.st_size);
@@ -193,7 +196,8 @@ bool DeleteTree(const std::string& enginePath)
 {
     const std::string path = ToLinuxPath(enginePath);
     struct stat st;
-    if (path.empty() || path == "/" || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    const bool dotted = path == "." || path == ".." || (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0);
+    if (path.empty() || path == "/" || dotted || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     std::error_code error;
     std::filesystem::remove_all(path, error);

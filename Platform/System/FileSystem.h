@@ -13,6 +13,7 @@ struct DirectoryEntry {
     std::string name;   // the name alone, as on disk
     uint64_t size = 0;  // 0 for folders
     bool folder = false;
+    bool link = false;  // a symbolic link (to a file or a folder)
 };
 
 bool PathExists(const std::string& enginePath);
@@ -33,7 +34,9 @@ bool MatchWildcard(std::string_view name, std::string_view pattern);
 // One folder; false when it exists already or its parent is missing.
 bool CreateFolder(const std::string& enginePath);
 bool DeleteFile(const std::string& enginePath);
-// A folder and everything in it; symbolic links are removed, never followed.
+// A folder and everything in it; symbolic links are removed, never followed. The root,
+// "." and a path ending in ".." are refused, so an empty or relative name never wipes a tree
+// it does not name.
 bool DeleteTree(const std::string& enginePath);
 // Copies a regular file's bytes; with failIfExists an existing destination is left alone
 // and the answer is false. The copy is made under a temporary name and renamed into place,

@@ -102,8 +102,24 @@ TEST(FileSystem, DeleteTreeRemovesLinksWithoutFollowing)
     const std::string kept = dir.Write("outside/keep.txt", "keep");
     dir.Write("tree/a.txt", "a");
     ASSERT_EQ(::symlink((dir / "outside").c_str(), (dir / "tree/link").c_str()), 0);
+    std::vector<Platform::DirectoryEntry> entries;
+    ASSERT_TRUE(Platform::ListFolder(dir / "tree", "*", entries));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FALSE(entries[0].link);
+    EXPECT_TRUE(entries[1].link);
+    EXPECT_TRUE(entries[1].folder);
     EXPECT_TRUE(Platform::DeleteTree(dir / "tree"));
     EXPECT_EQ(TestSupport::TempFolder::Read(kept), "keep");
+}
+
+TEST(FileSystem, DeleteTreeRefusesNamesThatAreNotATree)
+{
+    EXPECT_FALSE(Platform::DeleteTree(""));
+    EXPECT_FALSE(Platform::DeleteTree("C:"));
+    EXPECT_FALSE(Platform::DeleteTree("C:\\"));
+    EXPECT_FALSE(Platform::DeleteTree("."));
+    EXPECT_FALSE(Platform::DeleteTree(".."));
+    EXPECT_FALSE(Platform::DeleteTree("../.."));
 }
 
 TEST(FileSystem, CopyAnswersTheRealResult)
