@@ -78,6 +78,7 @@ void ToBlock(const Quaternion& q, float* block)
 bool Keyframe::PrepareRotations()
 {
     SortKeys();
+    RebuildKeyArray();  // sorting leaves a single key's array as it was
     const size_t count = m_keys.size();
     for (size_t i = 0; i < count; ++i) {
         KeyframeKey* k = m_keys[i];
