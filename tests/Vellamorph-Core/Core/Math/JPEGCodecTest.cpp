@@ -144,7 +144,7 @@ TEST(JPEGHandler, DecodeFromStreamOwnsPixelsWithoutDestination)
 TEST(JPEGHandler, DecodeFromStreamCopiesRowsAtPitch)
 {
     const Bytes source = Gradient(8, 4);
-    auto stream = StreamOver(EncodeJpeg(source, 8, 4, 4));
+    auto stream = StreamOver(EncodeJpeg(source, 8, 4, 4, 1));
     JPEGHandler::JPEGImage image;
     Bytes out(4 * 40, 0xEE);
     ASSERT_TRUE(JPEGHandler::DecodeFromStream(image, *stream, out.data(), 40, 8, 4));
