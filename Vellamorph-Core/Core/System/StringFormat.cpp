@@ -272,6 +272,8 @@ bool FormatInto(std::basic_string<C>& out, const C* format, va_list args)
                     0, precision < 0 ? std::basic_string_view<C>::npos : size_t(precision));
                 AppendPadded<C>(out, view, width, left);
             }
+        } else if (conv == C('%')) {
+            out += C('%');
         } else {
             // %n (writes through a pointer) and unknown conversions are refused.
             return false;
