@@ -1,5 +1,10 @@
 #include "Vellamorph-Core/Core/System/PakFile.h"
 
+#include "Platform/System/FilePath.h"
+#include "Platform/System/FileSystem.h"
+#include "Vellamorph-Core/Core/System/PathUtils.h"
+#include "Vellamorph-Core/Core/System/StringConversion.h"
+#include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-Core/Core/System/BaseFileArchive.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/Stream.h"
@@ -52,10 +57,10 @@ bool CreateDirectories(const std::string& path)
     for (size_t i = 0; i < path.size(); ++i) {
         partial += path[i];
         if ((path[i] == '\\' || path[i] == '/' || i + 1 == path.size()) && partial.size() > 1 &&
-            !ZipStandIn::IsFolder(partial))
-            ZipStandIn::CreateFolder(partial);
+            !Platform::IsFolder(partial))
+            Platform::CreateFolder(partial);
     }
-    return ZipStandIn::IsFolder(path);
+    return Platform::IsFolder(path);
 }
 
 } // namespace
@@ -170,7 +175,7 @@ bool PakFile::CreateFromMemory(const void* image, uint64_t length, bool copy)
 bool PakFile::LoadFromFile(const std::u16string& path)
 {
     ZipDiskFile file;
-    if (!file.OpenExisting(ZipStandIn::WideToUtf8(path), true))
+    if (!file.OpenExisting(WideToUtf8(path), true))
         return false;
     const uint64_t size = file.GetSize();
     auto* buffer = static_cast<uint8_t*>(std::malloc(std::max<uint64_t>(size, 1)));
@@ -180,7 +185,7 @@ bool PakFile::LoadFromFile(const std::u16string& path)
     }
     if (file.Read(buffer, size) != size) {
         std::free(buffer);
-        VM_WARNING << "PakFile::LoadFromFile: short read of " << ZipStandIn::WideToUtf8(path)
+        VM_WARNING << "PakFile::LoadFromFile: short read of " << WideToUtf8(path)
                    << ". Pak: " << NameForMessages();
         return false;
     }
@@ -195,7 +200,7 @@ const PakFile::Entry* PakFile::FindEntry(const char* name) const
     if (!name)
         return nullptr;
     for (uint32_t i = 0; i < m_count; ++i)
-        if (ZipStandIn::CompareNoCase(m_entries[i].name, name) == 0)
+        if (CompareNoCaseNRaw(m_entries[i].name, name, kNameSize) == 0)
             return &m_entries[i];
     return nullptr;
 }
@@ -316,7 +321,7 @@ bool PakFile::AppendFile(const char* name, const std::u16string& path, uint64_t 
     // The file comes from the disk (or the search folders), never from the project archive.
     ScopedFileArchive noArchive(nullptr);
     ZipDiskFile file;
-    if (!file.OpenExisting(ZipStandIn::WideToUtf8(path), true))
+    if (!file.OpenExisting(WideToUtf8(path), true))
         return false;
     const uint64_t size = file.GetSize();
     const uint64_t reserved = std::max(reserve, size);
@@ -324,7 +329,7 @@ bool PakFile::AppendFile(const char* name, const std::u16string& path, uint64_t 
         return false;
     if (size && file.Read(m_data + m_dataLength, size) != size) {
         VM_WARNING << "PakFile::AppendFile: Unable to append file to PAK: short read of "
-                   << ZipStandIn::WideToUtf8(path) << ". Pak: " << NameForMessages();
+                   << WideToUtf8(path) << ". Pak: " << NameForMessages();
         return false;
     }
     Entry& e = m_entries[m_count];
@@ -429,20 +434,20 @@ bool PakFile::ExtractTo(const std::u16string& folder)
 {
     for (uint32_t i = 0; i < m_count; ++i) {
         const Entry& e = m_entries[i];
-        std::u16string name = ZipStandIn::MakeRelative(ZipStandIn::Utf8ToWide(e.name));
+        std::u16string name = MakeRelativePathW(Utf8ToWide(e.name));
         std::replace(name.begin(), name.end(), u'/', u'\\');
         const std::u16string path = folder + u"\\" + name;
         bool ok = !HasParentComponent(name) && name.find(u':') == std::u16string::npos;
         if (ok) {
             const size_t cut = path.find_last_of(u'\\');
-            const std::string parent = ZipStandIn::WideToUtf8(path.substr(0, cut));
-            if (!ZipStandIn::PathExists(parent))
+            const std::string parent = WideToUtf8(path.substr(0, cut));
+            if (!Platform::PathExists(parent))
                 CreateDirectories(parent);
             ZipDiskFile file;
-            ok = file.Create(ZipStandIn::WideToUtf8(path), true);
+            ok = file.Create(WideToUtf8(path), true);
             if (ok && e.size && file.Write(m_data + e.offset, e.size) != e.size) {
                 file.Close();
-                ZipStandIn::DeleteFile(ZipStandIn::WideToUtf8(path));
+                Platform::DeleteFile(WideToUtf8(path));
                 VM_WARNING << "PakFile::ExtractTo: Unable to write file: " << Narrowed(path)
                            << ". Pak: " << NameForMessages();
                 return false;
