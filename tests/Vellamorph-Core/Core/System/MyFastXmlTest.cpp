@@ -1,5 +1,7 @@
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
 
+#include "tests/Support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -244,6 +246,23 @@ TEST(FastXml, ParserRunsAgainWithFreshLineAndMessage)
     EXPECT_EQ(line, 1);
     EXPECT_EQ(second.transcript, "E:a@1; C");
     Core::ReleaseFastXml(parser);
+}
+
+TEST(FastXml, NullTextOrCallbackFailsWithoutScanning)
+{
+    TestSupport::LogCapture log;
+    Core::MyFastXml parser;
+    Recorder recorder;
+    int32_t line = 0;
+    EXPECT_FALSE(parser.ProcessXml(nullptr, 0, &recorder));
+    EXPECT_STREQ(parser.GetError(line), kNoStart);
+    Buffer buffer("<a/>");
+    EXPECT_FALSE(parser.ProcessXml(buffer.data(), 0, nullptr));
+    EXPECT_EQ(parser.GetError(line), nullptr);
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].level, 2);
+    EXPECT_EQ(log.records[0].message, "MyFastXml.ProcessXml: no callback");
+    EXPECT_EQ(std::string(buffer.data(), buffer.size - 1), "<a/>");
 }
 
 TEST(FastXml, WritesNulsAndCompactsDataInPlace)
