@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"EndTagUnclosedAtEnd", "<a>x</a", true, "E:a 'x'@1; C", ""},
         ScanCase{"StrayEndTagUnclosedAtEnd", "<a/></a", true, "E:a@1; C; C", ""},
         ScanCase{"Declaration", "<?xml version=\"1.0\"?>\r\n<a/>", true, "C; E:a@2; C", ""},
-        ScanCase{"SpecExample", "<a x=\"1\">\r\n<b y=\"2\" z=\"3\"/>\r\n</a>", true,
+        ScanCase{"NestedEmptyElementWithCrLf", "<a x=\"1\">\r\n<b y=\"2\" z=\"3\"/>\r\n</a>", true,
                  "E:a,x=1@2; E:b,y=2,z=3@2; C; C", ""},
         ScanCase{"NestedWithIndent", "<a>\r\n\t<b>\r\n\t\t<c/>\r\n\t</b>\r\n</a>\r\n", true,
                  "E:a@2; E:b@3; E:c@3; C; C; C", ""},
