@@ -1,6 +1,7 @@
 #include "Vellamorph-Core/Core/System/Envelope.h"
 
 #include "Vellamorph-Core/Core/Math/Keyframe.h"
+#include "Vellamorph-Core/Core/Renderer/BaseRenderDevice.h"
 #include "Vellamorph-Core/Core/System/ArtnetManager.h"
 
 #include <algorithm>
@@ -15,9 +16,11 @@ constexpr double kSampleSpacing = 0.1;  // seconds between the samples EvaluateS
 // The render width (or height) of the current render device; false without a device.
 bool GetCurrentRenderExtent(bool height, int32_t& extent)
 {
-    (void)height;
-    (void)extent;
-    return false;
+    const BaseRenderDevice* device = BaseRenderDevice::GetInstance();
+    if (!device)
+        return false;
+    extent = height ? device->renderHeight : device->renderWidth;
+    return true;
 }
 } // namespace
 

@@ -1,12 +1,14 @@
 #include "Vellamorph-Core/Core/System/Envelope.h"
 
 #include "Vellamorph-Core/Core/Math/Keyframe.h"
+#include "Vellamorph-Core/Core/Renderer/BaseRenderDevice.h"
 #include "Vellamorph-Core/Core/System/ArtnetManager.h"
 #include "Vellamorph-Core/Core/System/BaseNode.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using Vellamorph::Core::ArtnetManager;
@@ -222,4 +224,57 @@ TEST(EnvelopeTest, SampledNeedsTwoKeys)
     EXPECT_EQ(e.EvaluateSampled(0.5f), 9.0f);
     e.SetOwnedKeyframes(MakeKeys({{0, 1}}), 0);
     EXPECT_EQ(e.EvaluateSampled(0.5f), 9.0f);
+}
+
+// --- pixels to screen units -------------------------------------------------------------
+
+struct PixelCase {
+    const char* name;
+    uint32_t flags;
+    float pixels;
+    float expected;  // on a 1920 x 1080 render size
+};
+
+class PixelConversion : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(PixelConversion, UsesTheRenderSize)
+{
+    Vellamorph::Core::BaseRenderDevice device;
+    device.renderWidth = 1920;
+    device.renderHeight = 1080;
+    Envelope e(GetParam().pixels);
+    e.flags |= GetParam().flags;
+    EXPECT_FLOAT_EQ(e.Update(0.0f), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FullHd, PixelConversion,
+    ::testing::Values(PixelCase{"PositionCentre", Envelope::kFlagPixelPosition, 960, 0.0f},
+                      PixelCase{"PositionRight", Envelope::kFlagPixelPosition, 1920, 1.0f},
+                      PixelCase{"PositionLeft", Envelope::kFlagPixelPosition, 0, -1.0f},
+                      PixelCase{"Size", Envelope::kFlagPixelSize, 960, 1.0f},
+                      PixelCase{"PositionByHeight", Envelope::kFlagPixelPosition | Envelope::kFlagUseHeight, 270, -0.5f},
+                      PixelCase{"SizeByHeight", Envelope::kFlagPixelSize | Envelope::kFlagUseHeight, 1080, 2.0f},
+                      PixelCase{"PositionWinsOverSize", Envelope::kFlagPixelPosition | Envelope::kFlagPixelSize, 480, -0.5f},
+                      PixelCase{"NoFlag", 0, 960, 960.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnvelopeTest, PixelsStayWithoutADeviceOrRenderSize)
+{
+    Envelope e(960.0f);
+    e.flags |= Envelope::kFlagPixelPosition;
+    ASSERT_EQ(Vellamorph::Core::BaseRenderDevice::GetInstance(), nullptr);
+    EXPECT_EQ(e.Update(0.0f), 960.0f);
+    Vellamorph::Core::BaseRenderDevice device;  // render size 0 x 0 until the document sets it
+    EXPECT_EQ(e.Update(0.0f), 960.0f);
+}
+
+TEST(EnvelopeTest, PixelConversionAppliesToKeyframedValues)
+{
+    Vellamorph::Core::BaseRenderDevice device;
+    device.renderWidth = 1920;
+    Envelope e;
+    e.flags |= Envelope::kFlagPixelPosition;
+    e.SetOwnedKeyframes(MakeKeys({{0, 0}, {1, 1920}}), 0);
+    EXPECT_FLOAT_EQ(e.Update(0.5f), 0.0f);
 }
