@@ -102,7 +102,7 @@ struct ScanCase {
     const char* name;
     std::string text;
     bool ok;
-    const char* transcript;
+    std::string transcript;
     const char* error;
 };
 
@@ -181,6 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"GreaterThanDoesNotEndAttributeName", "<a b>x</a>", true, "", ""},
         ScanCase{"Utf8Bytes", "<caf\xC3\xA9 n\xC3\xA9=\"\xE2\x82\xAC\">\xC3\xA9t\xC3\xA9</caf\xC3\xA9>", true,
                  "E:caf\xC3\xA9,n\xC3\xA9=\xE2\x82\xAC '\xC3\xA9t\xC3\xA9'@1; C", ""},
+        ScanCase{"LongRunsAcrossBlocks",
+                 "<a" + std::string(40, ' ') + "k=\"" + std::string(37, 'v') + "\">" + std::string(21, 'x') + "\r\n" +
+                     std::string(35, '\t') + std::string(18, 'y') + "</a>",
+                 true,
+                 "E:a,k=" + std::string(37, 'v') + " '" + std::string(21, 'x') + " " + std::string(18, 'y') + "'@2; C",
+                 ""},
+        ScanCase{"LongBlankRunCountsEveryCr",
+                 "<a>" + std::string(33, ' ') + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" +
+                     std::string(20, '\t') + "<b/></a>",
+                 true, "E:a@18; E:b@18; C; C", ""},
         ScanCase{"ControlBytesAreOrdinary", "<a>\f\v\x01</a>", true, "E:a '\f\v\x01'@1; C", ""},
         // Malformed tags.
         ScanCase{"SlashNotFollowedByClose", "<a b=\"1\"/x>", false, "", kCloseChar},
@@ -381,6 +391,17 @@ TEST(FastXmlCorpus, SampleScansCompletely)
 TEST(FastXmlCorpus, EveryTruncation)
 {
     const std::string sample = kProjectSample;
+    for (size_t n = 0; n <= sample.size(); ++n)
+        ExpectSoundOutcome(sample.substr(0, n), "prefix " + std::to_string(n));
+}
+
+TEST(FastXmlCorpus, EveryTruncationOfLongRuns)
+{
+    // Runs longer than a scanning block, ending at every distance from the end of the text.
+    const std::string sample = "<r" + std::string(20, ' ') + "name" + std::string(19, '\t') + "=" +
+                               std::string(17, ' ') + "\"" + std::string(33, 'v') + "\">" + std::string(18, 'd') +
+                               "\r\n" + std::string(40, '\t') + std::string(17, 'e') + "<" + std::string(19, 'n') +
+                               std::string(16, ' ') + "/></" + std::string(25, 'r') + ">" + std::string(34, '\n');
     for (size_t n = 0; n <= sample.size(); ++n)
         ExpectSoundOutcome(sample.substr(0, n), "prefix " + std::to_string(n));
 }
