@@ -108,7 +108,7 @@ bool CUnzipper::OpenZip(const char* path)
     if (!file->OpenExisting(full, true))
         return false;
     zlib_filefunc64_def io;
-    FillZipFileIo(io);
+    FillZipFileIo(io, true);
     unzFile zip = unzOpen2_64(file.get(), &io);
     if (!zip)
         return false;
