@@ -1,4 +1,4 @@
-# vm_module(<target> DEPS <libs...>)
+# vm_module(<target> DEPS <modules...>)
 # One static library per module folder: every .cpp in the calling folder.
 # Its GoogleTest suite is every .cpp under tests/<same folder>, run by CTest.
 function(vm_module target)
@@ -8,6 +8,12 @@ function(vm_module target)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${M_DEPS})
+  # Each <topic>.cmake beside the sources adds the libraries its files need to ${VM_TARGET}.
+  set(VM_TARGET ${target})
+  file(GLOB frags CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  foreach(frag ${frags})
+    include(${frag})
+  endforeach()
 
   set(testdir ${PROJECT_SOURCE_DIR}/tests/${rel})
   file(GLOB tsrcs CONFIGURE_DEPENDS ${testdir}/*.cpp)

@@ -1,0 +1,122 @@
+#pragma once
+// A keyframe set: an animation curve of 1 to 16 channels over time in seconds. The set owns
+// its keys (a doubly linked list) and a pointer array rebuilt after every change of the list,
+// which evaluation uses for direct access; evaluation allocates nothing. Keys are evaluated
+// after SortKeys. With the rotation flag the keys are incremental axis-angle rotations and
+// the set evaluates to a quaternion (x, y, z, w) in its first four values.
+// Not locked: evaluation writes the current values, so one thread at a time.
+#include "Vellamorph-Core/Core/Math/KeyframeKey.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Vellamorph::Core {
+
+class Keyframe {
+public:
+    enum Behaviour : int32_t {
+        kReset = 0,
+        kConstant = 1,
+        kRepeat = 2,
+        kOscillate = 3,
+        kOffsetRepeat = 4,
+        kLinear = 5,
+    };
+    enum LookupMode : int32_t {
+        kBinarySearch = 0,
+        kLinearWalk = 1,
+        kUniformSpacing = 2,
+    };
+
+    Keyframe();
+    ~Keyframe();
+    Keyframe(const Keyframe&) = delete;
+    Keyframe& operator=(const Keyframe&) = delete;
+
+    // 1 to 16 channels; other counts are reported and leave the set as it was (false).
+    bool Create(uint32_t numChannels, bool rotation);
+    uint32_t GetNumChannels() const { return m_numChannels; }
+    bool IsRotation() const { return m_rotation; }
+
+    KeyframeKey* NewKey() const;
+    // Appends at the end of the list, whatever the key's time.
+    void AddKey(KeyframeKey* key, bool rebuild);
+    void RemoveKey(KeyframeKey* key);
+    void RemoveKeyAt(uint32_t index);
+    void Clear();
+    KeyframeKey* FindKeyAtFrame(int32_t frame) const;
+    void SortKeys();
+    void RebuildKeyArray();
+    int32_t GetKeySpacingMode() const;
+    int32_t GetLookupMode() const { return m_lookupMode; }
+
+    uint32_t GetNumKeys() const { return m_numKeys; }
+    KeyframeKey* GetFirstKey() const { return m_firstKey; }
+    // Null when there is no key at that index.
+    KeyframeKey* GetKey(uint32_t index) const;
+
+    int32_t GetPreBehaviour() const { return m_preBehaviour; }
+    int32_t GetPostBehaviour() const { return m_postBehaviour; }
+    void SetPreBehaviour(int32_t behaviour) { m_preBehaviour = behaviour; }
+    void SetPostBehaviour(int32_t behaviour) { m_postBehaviour = behaviour; }
+
+    // Evaluates every channel and returns the current values.
+    const float* Evaluate(float time);
+    const float* GetValues() const { return m_values; }
+    const float* GetCycleOffsets() const { return m_cycleOffsets; }
+    // Copies the override values into the current values and returns them.
+    const float* GetOverrideValues();
+
+    int32_t GetStartFrame() const;
+    int32_t GetEndFrame() const;
+    float GetStartTime() const;
+    float GetEndTime() const;
+
+    // Same flag, channels, behaviours and copies of the keys; override values are not copied.
+    Keyframe* Clone() const;
+
+    // Handle editing of 2D Bezier keys.
+    void UpdateKeyTangents(KeyframeKey* key);
+    void UpdateTangents();
+    void UpdateTangentsAround(KeyframeKey* key);
+    void ProjectKeyOnBezier(KeyframeKey* key);
+    void ConvertTangentsToHandles(KeyframeKey* key);
+    void GetSegmentValueRange(const KeyframeKey* key0, const KeyframeKey* key1, uint32_t channel, float& min,
+                              float& max) const;
+
+    // Rotation sets.
+    bool PrepareRotations();
+    void ComputeRotationControls(const KeyframeKey* prev, KeyframeKey* key, const KeyframeKey* next);
+
+    // Curve pieces, exposed for the handle editing and for tests.
+    KeyframeKey* FindSegment(float time);
+    static float OutgoingTangent(const KeyframeKey* key, const KeyframeKey* next, uint32_t channel);
+    static float IncomingTangent(const KeyframeKey* prev, const KeyframeKey* key, uint32_t channel);
+    static float EaseParameter(float u, float easeOut, float easeIn);
+    static float EaseCurve(int32_t type, float u);
+    static float EvaluateBezier2D(const KeyframeKey* key0, const KeyframeKey* key1, float time,
+                                  uint32_t channel);
+
+    // Set by the document when a value changes at a frame without a key; consumers then take
+    // the override values instead of the curve.
+    bool overrideActive = false;
+    float overrideValues[kMaxNumKeyframeChannels] = {};
+
+private:
+    void EvaluateScalar(float time);
+    void EvaluateRotation(float time);
+    void SetRotationResult(const Quaternion& q);
+
+    bool m_rotation = false;
+    uint32_t m_numChannels = 0;
+    float m_values[kMaxNumKeyframeChannels] = {};
+    float m_cycleOffsets[kMaxNumKeyframeChannels] = {};
+    uint32_t m_numKeys = 0;
+    KeyframeKey* m_firstKey = nullptr;
+    int32_t m_preBehaviour = kConstant;
+    int32_t m_postBehaviour = kConstant;
+    std::vector<KeyframeKey*> m_keys;
+    int32_t m_lookupMode = kLinearWalk;
+};
+
+} // namespace Vellamorph::Core

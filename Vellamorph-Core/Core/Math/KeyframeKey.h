@@ -1,0 +1,68 @@
+#pragma once
+// One key of a keyframe set: up to 16 channel values at a time, the curve shape of the span
+// that starts here (interpolation type), TCB parameters, Hermite tangents, 2D Bezier handles
+// relative to the key, and for rotation sets the cumulative rotation with its turns.
+// Keys are heap records owned by exactly one set, linked into the set's list.
+#include "Vellamorph-Core/Core/Math/Quaternion.h"
+
+#include <cstdint>
+
+namespace Vellamorph::Core {
+
+constexpr uint32_t kMaxNumKeyframeChannels = 16;
+
+class KeyframeKey {
+public:
+    KeyframeKey();
+    // More than 16 channels is reported and clamped to 16.
+    explicit KeyframeKey(uint32_t numChannels);
+    KeyframeKey(const KeyframeKey&) = delete;
+    KeyframeKey& operator=(const KeyframeKey&) = delete;
+
+    // Resets every field but the values and stan to its default.
+    bool Init(uint32_t numChannels);
+
+    void SetFrame(int32_t frame, double framesPerSecond);
+    void SetFrameAndTime(int32_t frame, float time);
+    void SetTime(float time);  // the frame becomes the time truncated toward zero
+    int32_t GetFrame() const { return m_frame; }
+    float GetFTime() const { return m_time; }
+
+    // Unlinks the present neighbour on that side, then links key both ways (null only unlinks).
+    void SetNext(KeyframeKey* key);
+    void SetPrev(KeyframeKey* key);
+    KeyframeKey* GetNext() const { return m_next; }
+    KeyframeKey* GetPrev() const { return m_prev; }
+
+    // Every field copied, no links.
+    KeyframeKey* Clone() const;
+
+    float value[kMaxNumKeyframeChannels] = {};
+    uint32_t numChannels = 0;
+    float tension = 0.0f;
+    float continuity = 0.0f;
+    float bias = 0.0f;
+    int32_t type = 10;
+    float inTangent[4] = {};   // rotation sets: incoming control quaternion x, y, z, w
+    float outTangent[4] = {};  // rotation sets: outgoing control quaternion
+    float inHandleValue = 0.0f;
+    float outHandleValue = 0.0f;
+    float inHandleTime = -1.0f;
+    float outHandleTime = 1.0f;
+    bool stan = true;
+    int32_t turns = 0;
+    Quaternion rotation;
+    float easeIn = 0.0f;
+    float easeOut = 0.0f;
+    float smoothness = 0.5f;
+
+private:
+    void ResetFields(uint32_t channels);
+
+    KeyframeKey* m_next = nullptr;
+    KeyframeKey* m_prev = nullptr;
+    int32_t m_frame = 0;
+    float m_time = 0.0f;
+};
+
+} // namespace Vellamorph::Core

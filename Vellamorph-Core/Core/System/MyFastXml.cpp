@@ -1,0 +1,268 @@
+#include "Vellamorph-Core/Core/System/MyFastXml.h"
+
+#include "Vellamorph-Core/Core/System/Log.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Vellamorph::Core {
+
+namespace {
+
+const char* const kErrNoStart = "Expected the start of an element '<' at this location.";
+const char* const kErrData = "Data portion of an element wasn't terminated properly";
+const char* const kErrTooManyAttributes = "encountered too many attributes";
+const char* const kErrOpeningQuote = "Expected quote to begin attribute";
+const char* const kErrClosingQuote = "Failed to find closing quote for attribute";
+const char* const kErrCloseChar =
+    "Expected an element close character immediately after the '/' or '?' character.";
+const char* const kErrAborted = "User aborted the parsing process";
+
+// The first byte in [p, end) that is one of Cs, or end. The scan reads 16 bytes at a time
+// while 16 remain before end and never touches a byte at or past end; a run shorter than 16
+// bytes, the common case in project scripts, then costs one predictable branch.
+template <char... Cs>
+inline char* FindFirstOf(char* p, char* end)
+{
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_setzero_si128();
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Cs)))), ...);
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
+            return p + __builtin_ctz(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && ((*p != Cs) && ...))
+        ++p;
+    return p;
+}
+
+} // namespace
+
+MyFastXml::MyFastXml()
+{
+    std::memset(m_classes, kOrdinary, sizeof m_classes);
+    m_classes[0] = kEnd;
+    m_classes[static_cast<uint8_t>(' ')] = kBlank;
+    m_classes[static_cast<uint8_t>('\t')] = kBlank;
+    m_classes[static_cast<uint8_t>('/')] = kTagEnd;
+    m_classes[static_cast<uint8_t>('>')] = kTagEnd;
+    m_classes[static_cast<uint8_t>('?')] = kTagEnd;
+    m_classes[static_cast<uint8_t>('\n')] = kNewline;
+    m_classes[static_cast<uint8_t>('\r')] = kNewline;
+}
+
+MyFastXml::~MyFastXml()
+{
+    m_text = nullptr;
+    m_end = nullptr;
+    m_error = nullptr;
+}
+
+const char* MyFastXml::GetError(int32_t& lineOut)
+{
+    const char* message = m_error;
+    m_error = nullptr;
+    lineOut = m_line;
+    return message;
+}
+
+bool MyFastXml::Fail(const char* message)
+{
+    m_error = message;
+    return false;
+}
+
+// Only CR counts a line, so LF-only texts stay on line 1 and CR LF texts count true lines.
+// Most calls pass nothing or one blank; line ends with their indentation take the block path.
+inline char* MyFastXml::SkipWhitespace(char* p)
+{
+    if (!IsWhitespace(*p))
+        return p;
+    if (*p == ' ' && !IsWhitespace(p[1]))
+        return p + 1;
+    return SkipWhitespaceRun(p);
+}
+
+char* MyFastXml::SkipWhitespaceRun(char* p)
+{
+#if defined(__SSE2__)
+    while (m_end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i cr = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')));
+        const __m128i white = _mm_or_si128(_mm_or_si128(blank, cr), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFFu;
+        unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(cr));
+        const int skipped = other ? __builtin_ctz(other) : 16;
+        if (skipped < 16)
+            crs &= (1u << skipped) - 1;
+        for (; crs; crs &= crs - 1)
+            ++m_line;
+        if (skipped < 16)
+            return p + skipped;
+        p += 16;
+    }
+#endif
+    while (IsWhitespace(*p)) {
+        if (*p == '\r')
+            ++m_line;
+        ++p;
+    }
+    return p;
+}
+
+bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* callback)
+{
+    m_text = text;
+    m_line = 1;
+    m_error = nullptr;
+    if (!callback) {
+        VM_ASSERT_FAILED("callback") << "MyFastXml.ProcessXml: no callback";
+        return false;
+    }
+    if (!text || *text != '<')
+        return Fail(kErrNoStart);
+
+    // The end is found once so that runs can be scanned in blocks without passing it. Bytes
+    // are only ever written behind the scan position, so no NUL appears before it.
+    m_end = text + std::strlen(text);
+    char* const end = m_end;
+    const char* attributes[2 * kMaxAttributes];
+    char* p = text + 1;
+    if (*p == 0)
+        return true;
+
+    for (;;) {
+        p = SkipWhitespace(p);
+        if (*p == 0)
+            return true;
+        if (*p == '<')
+            ++p;
+
+        // End tags and declarations: nothing in them is read.
+        if (*p == '/' || *p == '?') {
+            p = FindFirstOf<'>'>(p, end);
+            if (!callback->ProcessClose())
+                return Fail(kErrAborted);
+            if (*p == 0)
+                return true;
+            ++p;
+            continue;
+        }
+
+        char* name = p;
+        p = FindFirstOf<' ', '\t', '>'>(p, end);
+        if (p == end)
+            return true;
+
+        int32_t count = 0;
+        char close;      // the character that closed the tag
+        char* afterTag;  // the position after it
+        if (*p == '>') {
+            *p = 0;
+            if (p > name && (p[-1] == '/' || p[-1] == '?')) {
+                p[-1] = 0;
+                if (!callback->ProcessElement(name, 0, attributes, nullptr, m_line) || !callback->ProcessClose())
+                    return Fail(kErrAborted);
+                ++p;
+                continue;
+            }
+            close = '>';
+            afterTag = p + 1;
+        } else {
+            *p++ = 0;
+            if (*p == 0)
+                return true;
+            for (;;) {
+                p = SkipWhitespace(p);
+                if (ClassOf(*p) == kTagEnd) {
+                    close = *p;
+                    afterTag = p + 1;
+                    break;
+                }
+                if (count == 2 * kMaxAttributes)
+                    return Fail(kErrTooManyAttributes);
+                char* attributeName = p;
+                p = FindFirstOf<' ', '\t', '='>(p, end);
+                if (p == end)
+                    return true;
+                const char terminator = *p;
+                *p++ = 0;
+                if (terminator != '=') {
+                    // A name followed by blanks takes the value after the next '=', wherever it is.
+                    p = FindFirstOf<'='>(p, end);
+                    if (p == end)
+                        return true;
+                    ++p;
+                }
+                if (*p == 0)
+                    return true;
+                p = SkipWhitespace(p);
+                if (*p != '"')
+                    return Fail(kErrOpeningQuote);
+                char* value = ++p;
+                p = FindFirstOf<'"'>(p, end);
+                if (p == end)
+                    return Fail(kErrClosingQuote);
+                *p++ = 0;
+                attributes[count++] = attributeName;
+                attributes[count++] = value;
+                if (*p == 0)
+                    return true;
+            }
+        }
+
+        if (close != '>') {
+            if (*afterTag != '>')
+                return Fail(kErrCloseChar);
+            if (!callback->ProcessElement(name, count, attributes, nullptr, m_line) || !callback->ProcessClose())
+                return Fail(kErrAborted);
+            p = afterTag + 1;
+            continue;
+        }
+
+        // Element text: runs to the next '<'; each newline with the whitespace after it
+        // becomes one space, moved down in place.
+        p = SkipWhitespace(afterTag);
+        char* data = nullptr;
+        if (*p != '<') {
+            data = p;
+            char* out = p;
+            for (;;) {
+                char* const stop = FindFirstOf<'<', '\r', '\n'>(p, end);
+                if (out != p)
+                    std::memmove(out, p, static_cast<size_t>(stop - p));
+                out += stop - p;
+                p = stop;
+                if (p == end)
+                    return Fail(kErrData);
+                if (*p == '<')
+                    break;
+                p = SkipWhitespace(p);
+                *out++ = ' ';
+            }
+            *out = 0;
+        }
+        char* const lessThan = p;
+        if (!callback->ProcessElement(name, count, attributes, data, m_line))
+            return Fail(kErrAborted);
+        p = lessThan + 1;
+        if (*p == '/') {
+            p = FindFirstOf<'>'>(p, end);
+            if (!callback->ProcessClose())
+                return Fail(kErrAborted);
+            if (*p == 0)
+                return true;
+            ++p;
+        }
+    }
+}
+
+} // namespace Vellamorph::Core
