@@ -1,5 +1,10 @@
 #include "Vellamorph-Core/Core/System/CUnzipper.h"
 
+#include "Platform/System/FilePath.h"
+#include "Platform/System/FileSystem.h"
+#include "Vellamorph-Core/Core/System/PathUtils.h"
+#include "Vellamorph-Core/Core/System/StringConversion.h"
+#include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-Core/Core/System/MemStream.h"
 #include "Vellamorph-Core/Core/System/ZipAesDecryptor.h"
 #include "Vellamorph-Core/Core/System/ZipFileIo.h"
@@ -8,6 +13,7 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -78,7 +84,7 @@ bool ExtensionMatches(const char* name, const char* ext)
     const size_t dot = file.rfind('.');
     if (dot == std::string::npos)
         return false;
-    return ZipStandIn::CompareNoCase(file.substr(dot + 1), ext) == 0;
+    return CompareNoCase(file.substr(dot + 1), ext) == 0;
 }
 
 } // namespace
@@ -102,7 +108,7 @@ bool CUnzipper::OpenZip(const char* path)
     if (!file->OpenExisting(full, true))
         return false;
     zlib_filefunc64_def io;
-    FillZipFileIo(io);
+    FillZipFileIo(io, true);
     unzFile zip = unzOpen2_64(file.get(), &io);
     if (!zip)
         return false;
@@ -130,7 +136,7 @@ bool CUnzipper::SetOutputFolder(const char* folder)
 {
     if (!folder)
         return false;
-    if (ZipStandIn::PathExists(folder) && !ZipStandIn::IsFolder(folder))
+    if (Platform::PathExists(folder) && !Platform::IsFolder(folder))
         return false;
     m_outputFolder = folder;
     return CreateFolder(folder);
@@ -191,12 +197,12 @@ bool CUnzipper::GotoEntry(const char* name, bool ignorePath)
         return false;
     EntryInfo info;
     for (bool ok = unzGoToFirstFile(Zip(m_zip)) == UNZ_OK; ok; ok = unzGoToNextFile(Zip(m_zip)) == UNZ_OK)
-        if (GetEntryInfo(info) && ZipStandIn::CompareNoCase(info.name, name) == 0)
+        if (GetEntryInfo(info) && CompareNoCaseNRaw(info.name, name, sizeof(info.name)) == 0)
             return true;
     if (!ignorePath)
         return false;
     for (bool ok = unzGoToFirstFile(Zip(m_zip)) == UNZ_OK; ok; ok = unzGoToNextFile(Zip(m_zip)) == UNZ_OK)
-        if (GetEntryInfo(info) && !info.folder && ZipStandIn::CompareNoCase(FileNamePart(info.name), name) == 0)
+        if (GetEntryInfo(info) && !info.folder && CompareNoCase(FileNamePart(info.name), name) == 0)
             return true;
     return false;
 }
@@ -534,14 +540,14 @@ bool CUnzipper::UnzipEntry(const char* folder, bool ignorePath)
     const std::string path = Join(target, name);
     if (!CreateParentFolder(path.c_str()))
         return false;
-    ZipStandIn::DeleteFile(path);
+    Platform::DeleteFile(path);
     ZipDiskFile file;
     if (!file.Create(path, true))
         return false;
     const bool ok = ExtractCurrent(info, nullptr, &file);
     file.Close();
     if (!ok) {
-        ZipStandIn::DeleteFile(path);  // no partial file is left looking like a result
+        Platform::DeleteFile(path);  // no partial file is left looking like a result
         return false;
     }
     SetFileModTime(path.c_str(), info.dosDateTime);
@@ -611,13 +617,13 @@ bool CUnzipper::CreateFolder(const char* path)
     const std::string folder = TrimTrailing(path);
     if (folder.empty())
         return false;
-    if (ZipStandIn::IsFolder(folder))
+    if (Platform::IsFolder(folder))
         return true;
     const size_t cut = folder.find_last_of("\\/");
     if (cut != std::string::npos && cut > 0 && !CreateFolder(folder.substr(0, cut).c_str()))
         return false;
-    ZipStandIn::CreateFolder(folder);
-    return ZipStandIn::IsFolder(folder);
+    Platform::CreateFolder(folder);
+    return Platform::IsFolder(folder);
 }
 
 bool CUnzipper::CreateParentFolder(const char* path)
@@ -635,7 +641,7 @@ bool CUnzipper::CreateParentFolder(const char* path)
 
 bool CUnzipper::SetFileModTime(const char* path, uint32_t dosDateTime)
 {
-    if (!path || !ZipStandIn::PathExists(path))
+    if (!path || !Platform::PathExists(path))
         return false;
     std::tm local{};
     local.tm_year = static_cast<int>((dosDateTime >> 25) & 0x7f) + 80;
@@ -654,7 +660,7 @@ bool CUnzipper::SetFileModTime(const char* path, uint32_t dosDateTime)
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = when;
     times[1].tv_nsec = 0;
-    return ::utimensat(AT_FDCWD, ZipStandIn::ToLinuxPath(path).c_str(), times, 0) == 0;
+    return ::utimensat(AT_FDCWD, Platform::ToLinuxPath(path).c_str(), times, 0) == 0;
 }
 
 } // namespace Vellamorph::Core

@@ -1,5 +1,10 @@
 #include "Vellamorph-Core/Core/System/CZipper.h"
 
+#include "Platform/System/FilePath.h"
+#include "Platform/System/FileSystem.h"
+#include "Vellamorph-Core/Core/System/PathUtils.h"
+#include "Vellamorph-Core/Core/System/StringConversion.h"
+#include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-Core/Core/System/ZipFileIo.h"
 #include "Vellamorph-Core/Core/System/ZipTraditionalCipher.h"
 
@@ -23,7 +28,7 @@ bool g_compression = true;
 
 zipFile Zip(void* handle) { return static_cast<zipFile>(handle); }
 
-std::string Utf8(const std::u16string& text) { return ZipStandIn::WideToUtf8(text); }
+std::string Utf8(const std::u16string& text) { return WideToUtf8(text); }
 
 bool HasColon(const std::u16string& text) { return text.find(u':') != std::u16string::npos; }
 
@@ -74,7 +79,7 @@ std::u16string FullPath(const std::u16string& path)
     char cwd[4096];
     if (!::getcwd(cwd, sizeof(cwd)))
         return path;
-    return Join(ZipStandIn::Utf8ToWide(cwd), path);
+    return Join(Utf8ToWide(cwd), path);
 }
 
 } // namespace
@@ -149,13 +154,13 @@ bool CZipper::OpenZip(const char16_t* path, const char16_t* rootFolder, bool app
         return false;
     const std::u16string full = FullPath(Backslashed(path));
     const std::string diskPath = Utf8(full);
-    if (append && !ZipStandIn::PathExists(diskPath))
+    if (append && !Platform::PathExists(diskPath))
         append = false;
     auto file = std::make_unique<ZipDiskFile>();
     if (!file->Create(diskPath, !append))
         return false;
     zlib_filefunc64_def io;
-    FillZipFileIo(io);
+    FillZipFileIo(io, false);
     zipFile zip = zipOpen2_64(file.get(), append ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE, nullptr, &io);
     if (!zip)
         return false;
@@ -211,7 +216,7 @@ bool CZipper::GetLastModified(const char16_t* path, std::tm& out)
 {
     out = std::tm{};
     int64_t seconds = 0;
-    if (!path || !ZipStandIn::GetModificationTime(ZipStandIn::WideToUtf8(path), seconds))
+    if (!path || !Platform::GetModificationTime(WideToUtf8(path), seconds))
         return false;
     const time_t when = static_cast<time_t>(seconds);
     return localtime_r(&when, &out) != nullptr;
@@ -403,12 +408,12 @@ bool CZipper::AddFolderToZip(const char16_t* folderPath, bool ignoreFilePath)
         if (!WriteEntry(name + u'/', nullptr, kAttributeFolder, time))
             return false;
     }
-    std::vector<ZipStandIn::DirectoryEntry> entries;
-    ZipStandIn::ListFolder(Utf8(folder), "*", entries);
+    std::vector<Platform::DirectoryEntry> entries;
+    Platform::ListFolder(Utf8(folder), "*", entries);
     for (const auto& entry : entries) {
         if (entry.name.empty() || entry.name[0] == '.')
             continue;
-        const std::u16string child = Join(folder, ZipStandIn::Utf8ToWide(entry.name));
+        const std::u16string child = Join(folder, Utf8ToWide(entry.name));
         if (entry.folder)
             AddFolderToZip(child.c_str(), ignoreFilePath);
         else

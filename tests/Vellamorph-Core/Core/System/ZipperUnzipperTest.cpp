@@ -214,7 +214,9 @@ TEST(Unzipper, UnzipAllOfEmptyArchiveFails)
 {
     TempDir dir;
     ASSERT_TRUE(MakeRawZip(dir / "none.zip", {}));
-    CUnzipper unzipper((dir / "none.zip").c_str());
+    CUnzipper unzipper;
+    ASSERT_TRUE(unzipper.OpenZip((dir / "none.zip").c_str()));
+    EXPECT_EQ(unzipper.GetEntryCount(), 0);
     EXPECT_FALSE(unzipper.UnzipAll((dir / "out").c_str(), false));
 }
 
@@ -239,6 +241,17 @@ TEST(Unzipper, UnzipAllKeepsPathsAndTimes)
     EXPECT_EQ(local.tm_mon + 1, 1);
     EXPECT_EQ(local.tm_mday, 11);
     EXPECT_EQ(local.tm_hour, 12);
+}
+
+TEST(Zipper, ShortWritesFail)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    CZipper zipper(u"/dev/full", nullptr, false);
+    ASSERT_TRUE(zipper.IsOpen());
+    const std::string text = SampleText(300000);
+    EXPECT_FALSE(zipper.AddBufferToZip(text.data(), static_cast<int32_t>(text.size()), u"a.txt"));
+    EXPECT_FALSE(zipper.CloseZip());
 }
 
 // Hostile names: nothing is written outside the target folder.
