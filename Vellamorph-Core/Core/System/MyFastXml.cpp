@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Vellamorph::Core {
 
 namespace {
@@ -17,10 +21,23 @@ const char* const kErrCloseChar =
     "Expected an element close character immediately after the '/' or '?' character.";
 const char* const kErrAborted = "User aborted the parsing process";
 
-// Advances to the first '>' or to the terminating NUL.
-char* SkipToTagClose(char* p)
+// The first byte in [p, end) that is one of Cs, or end. The scan reads 16 bytes at a time
+// while 16 remain before end and never touches a byte at or past end; a run shorter than 16
+// bytes, the common case in project scripts, then costs one predictable branch.
+template <char... Cs>
+inline char* FindFirstOf(char* p, char* end)
 {
-    while (*p != '>' && *p != 0)
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_setzero_si128();
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Cs)))), ...);
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
+            return p + __builtin_ctz(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && ((*p != Cs) && ...))
         ++p;
     return p;
 }
@@ -43,6 +60,7 @@ MyFastXml::MyFastXml()
 MyFastXml::~MyFastXml()
 {
     m_text = nullptr;
+    m_end = nullptr;
     m_error = nullptr;
 }
 
@@ -61,8 +79,37 @@ bool MyFastXml::Fail(const char* message)
 }
 
 // Only CR counts a line, so LF-only texts stay on line 1 and CR LF texts count true lines.
-char* MyFastXml::SkipWhitespace(char* p)
+// Most calls pass nothing or one blank; line ends with their indentation take the block path.
+inline char* MyFastXml::SkipWhitespace(char* p)
 {
+    if (!IsWhitespace(*p))
+        return p;
+    if (*p == ' ' && !IsWhitespace(p[1]))
+        return p + 1;
+    return SkipWhitespaceRun(p);
+}
+
+char* MyFastXml::SkipWhitespaceRun(char* p)
+{
+#if defined(__SSE2__)
+    while (m_end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i cr = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')));
+        const __m128i white = _mm_or_si128(_mm_or_si128(blank, cr), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFFu;
+        unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(cr));
+        const int skipped = other ? __builtin_ctz(other) : 16;
+        if (skipped < 16)
+            crs &= (1u << skipped) - 1;
+        for (; crs; crs &= crs - 1)
+            ++m_line;
+        if (skipped < 16)
+            return p + skipped;
+        p += 16;
+    }
+#endif
     while (IsWhitespace(*p)) {
         if (*p == '\r')
             ++m_line;
@@ -83,6 +130,10 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
     if (!text || *text != '<')
         return Fail(kErrNoStart);
 
+    // The end is found once so that runs can be scanned in blocks without passing it. Bytes
+    // are only ever written behind the scan position, so no NUL appears before it.
+    m_end = text + std::strlen(text);
+    char* const end = m_end;
     const char* attributes[2 * kMaxAttributes];
     char* p = text + 1;
     if (*p == 0)
@@ -97,7 +148,7 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
 
         // End tags and declarations: nothing in them is read.
         if (*p == '/' || *p == '?') {
-            p = SkipToTagClose(p);
+            p = FindFirstOf<'>'>(p, end);
             if (!callback->ProcessClose())
                 return Fail(kErrAborted);
             if (*p == 0)
@@ -107,9 +158,8 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
         }
 
         char* name = p;
-        while (ClassOf(*p) != kEnd && ClassOf(*p) != kBlank && *p != '>')
-            ++p;
-        if (*p == 0)
+        p = FindFirstOf<' ', '\t', '>'>(p, end);
+        if (p == end)
             return true;
 
         int32_t count = 0;
@@ -140,17 +190,15 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
                 if (count == 2 * kMaxAttributes)
                     return Fail(kErrTooManyAttributes);
                 char* attributeName = p;
-                while (*p != 0 && ClassOf(*p) != kBlank && *p != '=')
-                    ++p;
-                if (*p == 0)
+                p = FindFirstOf<' ', '\t', '='>(p, end);
+                if (p == end)
                     return true;
                 const char terminator = *p;
                 *p++ = 0;
                 if (terminator != '=') {
                     // A name followed by blanks takes the value after the next '=', wherever it is.
-                    while (*p != '=' && *p != 0)
-                        ++p;
-                    if (*p == 0)
+                    p = FindFirstOf<'='>(p, end);
+                    if (p == end)
                         return true;
                     ++p;
                 }
@@ -160,9 +208,8 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
                 if (*p != '"')
                     return Fail(kErrOpeningQuote);
                 char* value = ++p;
-                while (*p != '"' && *p != 0)
-                    ++p;
-                if (*p == 0)
+                p = FindFirstOf<'"'>(p, end);
+                if (p == end)
                     return Fail(kErrClosingQuote);
                 *p++ = 0;
                 attributes[count++] = attributeName;
@@ -189,18 +236,17 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
             data = p;
             char* out = p;
             for (;;) {
-                const char c = *p;
-                if (c == '<')
-                    break;
-                if (c == 0)
+                char* const stop = FindFirstOf<'<', '\r', '\n'>(p, end);
+                if (out != p)
+                    std::memmove(out, p, static_cast<size_t>(stop - p));
+                out += stop - p;
+                p = stop;
+                if (p == end)
                     return Fail(kErrData);
-                if (ClassOf(c) == kNewline) {
-                    p = SkipWhitespace(p);
-                    *out++ = ' ';
-                } else {
-                    *out++ = c;
-                    ++p;
-                }
+                if (*p == '<')
+                    break;
+                p = SkipWhitespace(p);
+                *out++ = ' ';
             }
             *out = 0;
         }
@@ -209,7 +255,7 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
             return Fail(kErrAborted);
         p = lessThan + 1;
         if (*p == '/') {
-            p = SkipToTagClose(p);
+            p = FindFirstOf<'>'>(p, end);
             if (!callback->ProcessClose())
                 return Fail(kErrAborted);
             if (*p == 0)

@@ -27,12 +27,14 @@ private:
     uint8_t ClassOf(char c) const { return m_classes[static_cast<uint8_t>(c)]; }
     bool IsWhitespace(char c) const { return ClassOf(c) == kBlank || ClassOf(c) == kNewline; }
     char* SkipWhitespace(char* p);
+    char* SkipWhitespaceRun(char* p);
     bool Fail(const char* message);
 
     uint8_t m_classes[256];
     char* m_text = nullptr;
     int32_t m_line = 0;
     const char* m_error = nullptr;
+    char* m_end = nullptr;  // the text's NUL, found at the start of a scan
 };
 
 } // namespace Vellamorph::Core

@@ -69,7 +69,7 @@ std::basic_string_view<C> Limited(const C* s, int precision)
 std::u16string Converted(const char* s, int precision) { return Utf8ToWide(Limited(s, precision)); }
 std::string Converted(const char16_t* s, int precision) { return WideToUtf8(Limited(s, precision)); }
 
-// Formats one numeric conversion through snprintf with the normalised specification.
+// Formats one numeric conversion through snprintf, its size prefix rewritten for glibc.
 template <class T>
 bool AppendNumber(std::string& out, const std::string& spec, T value)
 {
@@ -272,6 +272,8 @@ bool FormatInto(std::basic_string<C>& out, const C* format, va_list args)
                     0, precision < 0 ? std::basic_string_view<C>::npos : size_t(precision));
                 AppendPadded<C>(out, view, width, left);
             }
+        } else if (conv == C('%')) {
+            out += C('%');
         } else {
             // %n (writes through a pointer) and unknown conversions are refused.
             return false;

@@ -1,5 +1,7 @@
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
 
+#include "tests/Support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -102,7 +104,7 @@ struct ScanCase {
     const char* name;
     std::string text;
     bool ok;
-    const char* transcript;
+    std::string transcript;
     const char* error;
 };
 
@@ -159,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"EndTagUnclosedAtEnd", "<a>x</a", true, "E:a 'x'@1; C", ""},
         ScanCase{"StrayEndTagUnclosedAtEnd", "<a/></a", true, "E:a@1; C; C", ""},
         ScanCase{"Declaration", "<?xml version=\"1.0\"?>\r\n<a/>", true, "C; E:a@2; C", ""},
-        ScanCase{"SpecExample", "<a x=\"1\">\r\n<b y=\"2\" z=\"3\"/>\r\n</a>", true,
+        ScanCase{"NestedEmptyElementWithCrLf", "<a x=\"1\">\r\n<b y=\"2\" z=\"3\"/>\r\n</a>", true,
                  "E:a,x=1@2; E:b,y=2,z=3@2; C; C", ""},
         ScanCase{"NestedWithIndent", "<a>\r\n\t<b>\r\n\t\t<c/>\r\n\t</b>\r\n</a>\r\n", true,
                  "E:a@2; E:b@3; E:c@3; C; C; C", ""},
@@ -181,6 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"GreaterThanDoesNotEndAttributeName", "<a b>x</a>", true, "", ""},
         ScanCase{"Utf8Bytes", "<caf\xC3\xA9 n\xC3\xA9=\"\xE2\x82\xAC\">\xC3\xA9t\xC3\xA9</caf\xC3\xA9>", true,
                  "E:caf\xC3\xA9,n\xC3\xA9=\xE2\x82\xAC '\xC3\xA9t\xC3\xA9'@1; C", ""},
+        ScanCase{"LongRunsAcrossBlocks",
+                 "<a" + std::string(40, ' ') + "k=\"" + std::string(37, 'v') + "\">" + std::string(21, 'x') + "\r\n" +
+                     std::string(35, '\t') + std::string(18, 'y') + "</a>",
+                 true,
+                 "E:a,k=" + std::string(37, 'v') + " '" + std::string(21, 'x') + " " + std::string(18, 'y') + "'@2; C",
+                 ""},
+        ScanCase{"LongBlankRunCountsEveryCr",
+                 "<a>" + std::string(33, ' ') + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" +
+                     std::string(20, '\t') + "<b/></a>",
+                 true, "E:a@18; E:b@18; C; C", ""},
         ScanCase{"ControlBytesAreOrdinary", "<a>\f\v\x01</a>", true, "E:a '\f\v\x01'@1; C", ""},
         // Malformed tags.
         ScanCase{"SlashNotFollowedByClose", "<a b=\"1\"/x>", false, "", kCloseChar},
@@ -234,6 +246,23 @@ TEST(FastXml, ParserRunsAgainWithFreshLineAndMessage)
     EXPECT_EQ(line, 1);
     EXPECT_EQ(second.transcript, "E:a@1; C");
     Core::ReleaseFastXml(parser);
+}
+
+TEST(FastXml, NullTextOrCallbackFailsWithoutScanning)
+{
+    TestSupport::LogCapture log;
+    Core::MyFastXml parser;
+    Recorder recorder;
+    int32_t line = 0;
+    EXPECT_FALSE(parser.ProcessXml(nullptr, 0, &recorder));
+    EXPECT_STREQ(parser.GetError(line), kNoStart);
+    Buffer buffer("<a/>");
+    EXPECT_FALSE(parser.ProcessXml(buffer.data(), 0, nullptr));
+    EXPECT_EQ(parser.GetError(line), nullptr);
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].level, 2);
+    EXPECT_EQ(log.records[0].message, "MyFastXml.ProcessXml: no callback");
+    EXPECT_EQ(std::string(buffer.data(), buffer.size - 1), "<a/>");
 }
 
 TEST(FastXml, WritesNulsAndCompactsDataInPlace)
@@ -381,6 +410,17 @@ TEST(FastXmlCorpus, SampleScansCompletely)
 TEST(FastXmlCorpus, EveryTruncation)
 {
     const std::string sample = kProjectSample;
+    for (size_t n = 0; n <= sample.size(); ++n)
+        ExpectSoundOutcome(sample.substr(0, n), "prefix " + std::to_string(n));
+}
+
+TEST(FastXmlCorpus, EveryTruncationOfLongRuns)
+{
+    // Runs longer than a scanning block, ending at every distance from the end of the text.
+    const std::string sample = "<r" + std::string(20, ' ') + "name" + std::string(19, '\t') + "=" +
+                               std::string(17, ' ') + "\"" + std::string(33, 'v') + "\">" + std::string(18, 'd') +
+                               "\r\n" + std::string(40, '\t') + std::string(17, 'e') + "<" + std::string(19, 'n') +
+                               std::string(16, ' ') + "/></" + std::string(25, 'r') + ">" + std::string(34, '\n');
     for (size_t n = 0; n <= sample.size(); ++n)
         ExpectSoundOutcome(sample.substr(0, n), "prefix " + std::to_string(n));
 }

@@ -12,7 +12,7 @@ namespace {
 TEST(StringFormat, NarrowLikePrintf)
 {
     EXPECT_EQ(Core::FormatString("%d-%05.1f|%-4s|%x", -3, 2.25, "ab", 255u), "-3-002.2|ab  |ff");
-    EXPECT_EQ(Core::FormatString("%c%%%3c", 'a', 'b'), "a%  b");
+    EXPECT_EQ(Core::FormatString("%c%%%3c%-3%", 'a', 'b'), "a%  b%");
     EXPECT_EQ(Core::FormatString("%.2s|%*d|%-*d|", "abc", 4, 7, 3, 8), "ab|   7|8  |");
     EXPECT_EQ(Core::FormatString("%hhd %hd %ld %lld %zu", 300, 70000, -5L, -6LL, size_t(9)), "44 4464 -5 -6 9");
     EXPECT_EQ(Core::FormatString("%s", static_cast<const char*>(nullptr)), "(null)");
