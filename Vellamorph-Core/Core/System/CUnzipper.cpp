@@ -5,6 +5,7 @@
 #include "Vellamorph-Core/Core/System/PathUtils.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
+#include "Vellamorph-Core/Core/System/ContainedPaths.h"
 #include "Vellamorph-Core/Core/System/FileUtils.h"
 #include "Vellamorph-Core/Core/System/MemStream.h"
 #include "Vellamorph-Core/Core/System/ZipAesDecryptor.h"
@@ -250,21 +251,7 @@ bool CUnzipper::GetEntryInfoAt(int index, EntryInfo& out)
 
 bool CUnzipper::IsFolderAttribute(uint32_t attributes) { return (attributes & 0x10) || (attributes & 0x40000000); }
 
-bool CUnzipper::IsSafeEntryName(const std::string& name)
-{
-    if (name.empty() || IsSeparator(name[0]) || name.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
+bool CUnzipper::IsSafeEntryName(const std::string& name) { return IsContainedRelativePath(name); }
 
 bool CUnzipper::ReadAt(void* buffer, uint64_t size, uint64_t offset)
 {
