@@ -472,7 +472,7 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
         }
     } inflateEndGuard{&z, method == Z_DEFLATED};
 
-    std::vector<uint8_t> input(static_cast<size_t>(std::min<uint64_t>(kRawChunk, std::max<uint64_t>(rawLeft, 1))));
+    std::vector<uint8_t> input;  // the inline reader's chunk; the worker has its own
     std::vector<uint8_t> staging(memory ? 0 : kOutStep);
     uint8_t scratch[64];
     uint64_t produced = 0;
@@ -512,6 +512,8 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
             if (!pipeline->Next(data, size))
                 return false;
         } else {
+            if (input.empty())
+                input.resize(static_cast<size_t>(std::min<uint64_t>(kRawChunk, rawLeft)));
             size = static_cast<size_t>(std::min<uint64_t>(input.size(), rawLeft));
             if (!fill(input.data(), size))
                 return false;
