@@ -5,6 +5,7 @@
 #include "Vellamorph-Core/Core/System/PathUtils.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
+#include "Vellamorph-Core/Core/System/FileUtils.h"
 #include "Vellamorph-Core/Core/System/MemStream.h"
 #include "Vellamorph-Core/Core/System/ZipAesDecryptor.h"
 #include "Vellamorph-Core/Core/System/ZipChunkPipeline.h"
@@ -70,17 +71,10 @@ std::string FileNamePart(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// Windows full-path resolution, as far as our paths need it: a relative path is taken
-// against the current folder.
 std::string FullPath(const std::string& path)
 {
-    const bool absolute = IsSeparator(path[0]) || (path.size() >= 2 && path[1] == ':');
-    if (absolute)
-        return path;
-    char cwd[4096];
-    if (!::getcwd(cwd, sizeof(cwd)))
-        return path;
-    return Join(cwd, path);
+    std::u16string full;
+    return FileUtils::GetFullPath(full, Utf8ToWide(path)) ? WideToUtf8(full) : path;
 }
 
 bool ExtensionMatches(const char* name, const char* ext)
@@ -113,8 +107,13 @@ bool CUnzipper::OpenZip(const char* path)
     if (!file->OpenExisting(full, true))
         return false;
     zlib_filefunc64_def io;
-    FillZipFileIo(io, true);
+    FillZipFileIo(io, false);
     unzFile zip = unzOpen2_64(file.get(), &io);
+    if (!zip) {
+        // An archive with no entries: minizip finds its end record only with a byte in front.
+        FillZipFileIo(io, true);
+        zip = unzOpen2_64(file.get(), &io);
+    }
     if (!zip)
         return false;
     m_zip = zip;
