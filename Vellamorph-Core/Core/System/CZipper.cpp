@@ -160,7 +160,7 @@ bool CZipper::OpenZip(const char16_t* path, const char16_t* rootFolder, bool app
     if (!file->Create(diskPath, !append))
         return false;
     zlib_filefunc64_def io;
-    FillZipFileIo(io);
+    FillZipFileIo(io, false);
     zipFile zip = zipOpen2_64(file.get(), append ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE, nullptr, &io);
     if (!zip)
         return false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -192,6 +193,42 @@ TEST(PakFile, WriteToStreamTrailer)
             EXPECT_EQ(std::string(reinterpret_cast<char*>(stream.GetBuffer()) + 3 + body + 8, 8), "ovrtfkap");
         }
     }
+}
+
+// Takes a fixed number of bytes, then refuses: a full disk.
+class FullStream : public Core::Stream {
+public:
+    explicit FullStream(uint64_t room) : m_room(room) {}
+    uint64_t Read(void*, uint64_t) override { return 0; }
+    uint64_t Write(const void*, uint64_t size) override
+    {
+        const uint64_t n = std::min(size, m_room);
+        m_room -= n;
+        m_position += n;
+        return n;
+    }
+    uint64_t GetSize() override { return m_position; }
+    uint64_t GetPosition() override { return m_position; }
+    uint64_t SetPosition(int64_t, int) override { return m_position; }
+
+private:
+    uint64_t m_room;
+    uint64_t m_position = 0;
+};
+
+TEST(PakFile, WriteToStreamShortWriteFails)
+{
+    TestSupport::LogCapture log;
+    PakFile pak;
+    ASSERT_TRUE(pak.Create(100, 2, PakFile::kWriteTrailer));
+    pak.AppendFile("x", "12345", 5, 0);
+    for (uint64_t room : {4u, 100u, 8u + 2064u + 2u, 8u + 2064u + 5u + 3u}) {
+        FullStream stream(room);
+        EXPECT_FALSE(pak.WriteToStream(stream)) << room;
+    }
+    EXPECT_TRUE(log.Contains("PakFile::WriteToStream: short write. Pak: Unknown"));
+    FullStream enough(8 + 2064 + 5 + 16);
+    EXPECT_TRUE(pak.WriteToStream(enough));
 }
 
 TEST(PakFile, ExtractToStaysInsideItsFolder)
