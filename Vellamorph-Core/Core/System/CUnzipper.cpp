@@ -420,6 +420,15 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
     if (method == 0 ? rawLeft != expected : expected > rawLeft * kMaxInflateRatio + 64)
         return false;
 
+    auto fill = [&](uint8_t* data, size_t size) -> bool {
+        if (!readRaw(data, size))
+            return false;
+        if (aesDecryptor && !aesDecryptor->Decrypt(data, size))
+            return false;
+        if (cipher)
+            cipher->Decrypt(data, size);
+        return true;
+    };
     auto finish = [&](uint32_t crc) -> bool {
         if (aesDecryptor) {
             uint8_t code[ZipAesDecryptor::kAuthCodeSize];
@@ -440,12 +449,8 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
         const uint64_t wholeSize = rawLeft;
         for (uint64_t at = 0; at < wholeSize;) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(kRawChunk, wholeSize - at));
-            if (!readRaw(whole.get() + at, n))
+            if (!fill(whole.get() + at, n))
                 return false;
-            if (aesDecryptor && !aesDecryptor->Decrypt(whole.get() + at, n))
-                return false;
-            if (cipher)
-                cipher->Decrypt(whole.get() + at, n);
             at += n;
         }
         std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
@@ -495,15 +500,6 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
 
     // Reading and decrypting a large encrypted entry runs on a worker, overlapped with
     // inflating; small or plain entries are read inline.
-    auto fill = [&](uint8_t* data, size_t size) -> bool {
-        if (!readRaw(data, size))
-            return false;
-        if (aesDecryptor && !aesDecryptor->Decrypt(data, size))
-            return false;
-        if (cipher)
-            cipher->Decrypt(data, size);
-        return true;
-    };
     std::unique_ptr<ZipChunkPipeline> pipeline;
     if ((cipher || aesDecryptor) && method == Z_DEFLATED && rawLeft >= kPipelineMinimum)
         pipeline = std::make_unique<ZipChunkPipeline>(rawLeft, kPipelineChunk, fill);
