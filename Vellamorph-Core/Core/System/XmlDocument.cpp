@@ -49,7 +49,9 @@ private:
 bool XmlDocument::Parse(std::string_view data)
 {
     Clear();
-    std::string buffer(data);
+    // The scanner expects the text to open with a tag.
+    const size_t first = data.find_first_not_of(" \t\r\n");
+    std::string buffer(first == std::string_view::npos ? std::string_view() : data.substr(first));
     MyFastXml scanner;
     TreeBuilder builder(*this);
     if (!scanner.ProcessXml(buffer.data(), buffer.size(), &builder) || GetNumChildren() == 0) {
