@@ -496,7 +496,7 @@ void Property::UnbindEnvelope(Core::Envelope* envelope)
 {
     for (auto it = m_envelopes.begin(); it != m_envelopes.end(); ++it) {
         if (it->envelope == envelope) {
-            if (envelope->keyframes == keyframes.get())
+            if (envelope->GetKeyframes() == keyframes.get())
                 envelope->SetKeyframes(nullptr, envelope->defaultValue, it->channel);
             m_envelopes.erase(it);
             return;
@@ -655,7 +655,7 @@ bool Property::LoadXml(DocumentLoadContext* context)
             return false;
         }
         context->SetCurrentElement(child);
-        if (child->GetName() == "Keyframe" && !LoadKeyframes(context, child))
+        if (child->name == "Keyframe" && !LoadKeyframes(context, child))
             return false;
     }
 
@@ -682,7 +682,7 @@ bool Property::LoadKeyframes(DocumentLoadContext* context, Core::XmlNode* elemen
     const double T = Document::GetCurrentTimeBase();
     for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
         Core::XmlNode* child = element->GetChild(i);
-        if (!child || child->GetName() != "Key")
+        if (!child || child->name != "Key")
             continue;
         context->SetCurrentElement(child);
         const char* time = child->GetAttributeValue("time");
