@@ -31,9 +31,9 @@ public:
     // Bytes of one row of blocks and number of block rows for a width x height level.
     static uint64_t RowBytes(const FormatInfo& f, uint32_t width);
     static uint32_t BlockRows(const FormatInfo& f, uint32_t height);
-    // Whether a view of format b may be made of a resource of format a (same family, or one
-    // of them typeless in the other's family, or same texel size for the integer casts
-    // the engine uses such as R32_UINT views of 4-byte typeless textures).
+    // Whether a view of format 'view' may be made of a resource of format 'resource': the
+    // same format, a typed member of a typeless resource's family, or an integer format of
+    // the same texel size over a typeless or block-compressed resource.
     static bool ViewCompatible(const FormatInfo& resource, const FormatInfo& view);
     // Packs a clear value into texel bytes of the format (up to 16 bytes): integer values
     // are truncated to each channel's bits, floats converted as the format stores them.

@@ -32,6 +32,8 @@ public:
     bool Init();
 
     Device* GetDevice() const { return m_device; }
+    // Bound views hold references: ClearState before releasing the last reference to the
+    // device, or the bound objects keep it alive.
 
     // Copies between resources of the same kind, size and compatible format (all
     // subresources), or one region. Staging textures take part like any texture.
@@ -88,18 +90,42 @@ public:
     // Declares an access of the command about to be recorded and emits the barrier the
     // resource's earlier accesses need; marks the resource used by this submission.
     void Track(Resource* resource, VkPipelineStageFlags2 stages, VkAccessFlags2 access, bool write);
-    // Waits until a submission has completed (false: device lost or 5 s timeout per try... ).
+    // Waits until a submission has completed, submitting it first when it is still being
+    // recorded; false when the device is lost.
     bool WaitForSerial(uint64_t serial);
     UploadHeap& GetUploadHeap() { return m_upload; }
+    // Records copies of CPU data into resources (initial data, UpdateSubresource).
+    void RecordBufferUpload(Buffer* dst, uint64_t offset, const void* data, uint64_t size);
+    void RecordTextureUpload(Texture* dst, uint32_t subresource, const Box* box, const void* data, uint32_t rowPitch,
+                             uint32_t depthPitch);
+    // Fills a whole buffer with a 32-bit value.
+    void RecordBufferFill(Buffer* dst, uint32_t value);
+    // Brings a new image into the GENERAL layout the layer keeps every image in, cleared to
+    // zero when asked (block-compressed images excepted).
+    void InitImageLayout(Texture* texture, bool clear);
 
 private:
     struct CommandSlot {
         VkCommandBuffer buffer = VK_NULL_HANDLE;
         uint64_t serial = 0;  // submission that used it last
     };
-    bool EnsureUsable(Resource* resource, uint64_t* serialOut);
-    bool CheckAlive() const;
-    void ApplyBarriers();
+    struct Mapping {
+        Resource* resource = nullptr;
+        uint32_t subresource = 0;
+        bool upload = false;          // a dynamic texture: Unmap copies the slice into the image
+        UploadHeap::Slice slice;
+    };
+    bool Alive() const;
+    // Waits (or answers WasStillDrawing) until the GPU no longer uses the resource.
+    Result WaitForResource(Resource* resource, bool doNotWait);
+    void CopyTextureRegion(Texture* dst, uint32_t dstSub, uint32_t dstX, uint32_t dstY, uint32_t dstZ, Texture* src,
+                           uint32_t srcSub, const Box& box);
+    // Fills subresources of a mip with one texel pattern (patternBytes = the texture's block size).
+    void FillImagePattern(Texture* texture, uint32_t mip, uint32_t firstSlice, uint32_t sliceCount,
+                          const uint8_t* pattern);
+    void FillBufferPattern(Buffer* buffer, uint64_t offset, uint64_t size, const uint8_t* pattern, uint32_t patternBytes);
+    // A transfer buffer that lives until the current submission has completed.
+    VkBuffer MakeScratchBuffer(uint64_t bytes);
 
     Device* m_device;  // not owned: the device owns the context
     VkCommandPool m_pool = VK_NULL_HANDLE;
@@ -110,7 +136,7 @@ private:
     uint64_t m_completedSerial = 0;
     UploadHeap m_upload;
     UnorderedAccessView* m_csUAVs[kMaxUAVSlots] = {};  // owned references
-    std::vector<std::pair<Resource*, uint32_t>> m_mapped;  // resource, subresource
+    std::vector<Mapping> m_mapped;
 };
 
 } // namespace Vellamorph::Platform

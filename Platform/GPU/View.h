@@ -40,8 +40,19 @@ public:
 protected:
     explicit View(Resource* resource);
     ~View() override;
-    // Makes m_imageView for the range with the view format and aspect.
-    bool MakeImageView(VkImageViewType type, VkFormat format, VkImageAspectFlags aspect);
+    // Makes m_imageView for the range with the view format, aspect and the usage the view
+    // serves (sampled views also get the swizzles of A8 and X8 formats).
+    bool MakeImageView(VkImageViewType type, VkFormat format, VkImageAspectFlags aspect, VkImageUsageFlags usage);
+    // Resolves a buffer view's element range into bytes; false when it does not fit.
+    bool SetBufferRange(uint32_t firstElement, uint32_t* numElements, uint32_t elementBytes);
+    // The common part of shader-resource and unordered-access buffer views: raw (format
+    // R32_TYPELESS with the Raw flag), structured (format 0) or typed; fills m_info and the
+    // byte range. 'who' names the operation in the log line of a refusal.
+    Result InitBufferView(uint32_t* format, uint32_t flags, uint32_t firstElement, uint32_t* numElements,
+                          uint32_t requiredBind, const char* who);
+    // Resolves a texture view format (0: the texture's) into m_info; typeless views and
+    // formats that cannot view the texture are refused.
+    Result InitTextureFormat(uint32_t* format, uint32_t requiredBind, const char* who);
 
     Resource* m_resource = nullptr;  // owned reference
     const FormatInfo* m_info = nullptr;
