@@ -24,6 +24,15 @@ TEST_F(DeviceTest, PicksTheFirstListedLevelTheAdapterReaches)
     EXPECT_EQ(Device::Create(device->GetAdapter(), 0, tooHigh, 1, nullptr, &level), Result::Unsupported);
 }
 
+TEST_F(DeviceTest, DebugDevicesRunUnderTheValidationLayer)
+{
+    Ref<Device> debug;
+    ASSERT_EQ(Device::Create(nullptr, CreateDeviceFlag::Debug, nullptr, 0, &debug, nullptr), Result::Ok);
+    Ref<Buffer> b;
+    ASSERT_EQ(debug->CreateBuffer({16, Usage::Default, BindFlag::VertexBuffer, 0, 0, 0}, nullptr, &b), Result::Ok);
+    EXPECT_TRUE(debug->GetImmediateContext()->WaitIdle());
+}
+
 TEST_F(DeviceTest, InjectedLossIsReportedWithItsReason)
 {
     Ref<Buffer> staging;
@@ -98,10 +107,12 @@ TEST_P(BufferDescTest, ValidatesDescriptions)
     Ref<Buffer> b;
     EXPECT_EQ(device->CreateBuffer(c.desc, c.withData ? &init : nullptr, &b), c.expected);
     EXPECT_EQ(b.p != nullptr, c.expected == Result::Ok);
-    if (c.message)
+    if (c.message) {
         EXPECT_TRUE(log.Contains(c.message)) << log.output;
-    if (b.p)
+    }
+    if (b.p) {
         EXPECT_EQ(b->GetDesc().byteWidth, c.desc.byteWidth);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,8 +180,9 @@ TEST_P(TextureDescTest, ValidatesDescriptions)
     TestSupport::LogCapture log;
     Ref<Texture> t;
     EXPECT_EQ(device->CreateTexture2D(c.desc, c.withData ? init.data() : nullptr, &t), c.expected);
-    if (c.message)
+    if (c.message) {
         EXPECT_TRUE(log.Contains(c.message)) << log.output;
+    }
 }
 
 Texture2DDesc Tex(uint32_t w, uint32_t h, uint32_t format, uint32_t bind, Usage usage = Usage::Default,

@@ -38,6 +38,32 @@ TEST_F(ImmediateContextTest, TextureCopiedToStagingReadsBackByteExact)
     context->Unmap(staging, 0);
 }
 
+TEST_F(ImmediateContextTest, StagingWritesReachADefaultTexture)
+{
+    Ref<Texture> staging;
+    staging.p = MakeTexture2D(3, 3, kR8, 0, nullptr, 0, Usage::Staging, CpuAccess::Write);
+    MappedSubresource m;
+    ASSERT_EQ(context->Map(staging, 0, MapType::Write, 0, &m), Result::Ok);
+    EXPECT_EQ(m.rowPitch, 4u) << "rows are 4-byte aligned";
+    const auto pixels = Pattern(9);
+    for (int y = 0; y < 3; ++y)
+        std::memcpy(static_cast<uint8_t*>(m.data) + y * m.rowPitch, pixels.data() + y * 3, 3);
+    context->Unmap(staging, 0);
+    Ref<Texture> t;
+    t.p = MakeTexture2D(3, 3, kR8, BindFlag::ShaderResource);
+    context->CopyResource(t, staging);
+    EXPECT_EQ(ReadTexture(t), pixels);
+
+    // UpdateSubresource on a staging texture lands in its memory in order.
+    const uint8_t row[3] = {7, 7, 7};
+    const Box box{0, 1, 0, 3, 2, 1};
+    context->UpdateSubresource(staging, 0, &box, row, 3, 0);
+    ASSERT_EQ(context->Map(staging, 0, MapType::Write, 0, &m), Result::Ok);
+    EXPECT_EQ(static_cast<uint8_t*>(m.data)[m.rowPitch + 1], 7);
+    EXPECT_EQ(static_cast<uint8_t*>(m.data)[1], pixels[1]);
+    context->Unmap(staging, 0);
+}
+
 TEST_F(ImmediateContextTest, ClearedRenderTargetReadsBackPackedColour)
 {
     Ref<Texture> t;
