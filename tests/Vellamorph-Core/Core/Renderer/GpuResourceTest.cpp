@@ -162,3 +162,26 @@ TEST(Benchmark, BaseHasNoTests)
 }
 
 } // namespace
+
+namespace {
+
+struct TestVRInterface : Core::BaseVRUserInterface {
+    bool CaptureWindow(Platform::WindowHandle, int32_t) override { return false; }
+    bool CaptureSwapChainRenderTarget(Core::BaseSwapChain*, int32_t) override { return false; }
+    bool BeginRenderToWindow(int32_t) override { return false; }
+    void EndRenderToWindow(int32_t) override {}
+    void SetValues(float, float) override {}
+    float GetValue() override { return 0.0f; }
+};
+
+TEST(BaseVRUserInterface, StartsDisabledWithItsStateZeroed)
+{
+    TestVRInterface ui;
+    EXPECT_FALSE(ui.enabled);
+    for (uint8_t byte : ui.state)
+        EXPECT_EQ(byte, 0);
+    ui.OnFrame();
+    ui.RenderUI();
+}
+
+} // namespace
