@@ -199,8 +199,21 @@ bool EffectCompiler::Compile(std::string_view sourceName, std::string_view text,
             ok = false;
             continue;
         }
-        for (auto& b : shader.bindings)
+        for (auto& b : shader.bindings) {
             b.variable = VariableByExactName(effect, b.name);
+            // A counter gets the register reserved after its buffer, the same in every stage.
+            const std::string suffix = "@count";
+            if (b.variable == kNone && b.name.size() > suffix.size() &&
+                b.name.compare(b.name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                uint32_t owner = VariableByExactName(effect, b.name.substr(0, b.name.size() - suffix.size()));
+                if (owner != kNone && effect.variables[owner].registerIndex != kNone) {
+                    const auto& v = effect.variables[owner];
+                    b.binding = v.registerIndex + std::max(v.elements, 1u);
+                    b.variable = owner;
+                    PatchWord(shader.spirv, b.bindingWordOffset, b.binding);
+                }
+            }
+        }
         // Buffers that kept the compiler's layout take their offsets from the code.
         for (const auto& u : shader.uniformBuffers) {
             uint32_t v = VariableByExactName(effect, u.name);

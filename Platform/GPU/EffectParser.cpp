@@ -718,7 +718,10 @@ private:
             }
             if (cls == VariableClass::ShaderResource || cls == VariableClass::UnorderedAccess ||
                 cls == VariableClass::Sampler) {
-                v.registerIndex = AllocateRegister(elements);
+                // Structured UAVs may carry a hidden counter: it takes the registers after them.
+                bool counter = StartsWith(baseType, "RWStructuredBuffer") || StartsWith(baseType, "AppendStructuredBuffer") ||
+                               StartsWith(baseType, "ConsumeStructuredBuffer");
+                v.registerIndex = AllocateRegister(std::max(elements, 1u) * (counter ? 2 : 1));
                 char letter = cls == VariableClass::Sampler ? 's' : cls == VariableClass::UnorderedAccess ? 'u' : 't';
                 std::string keep;
                 for (const auto& m : modifiers)

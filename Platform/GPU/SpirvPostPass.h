@@ -21,8 +21,8 @@ void RemoveUnusedDepthReplacing(std::vector<uint32_t>& words);
 // decorations and extensions that carried them, so no device extension is needed for them.
 std::map<uint32_t, std::string> TakeHlslSemantics(std::vector<uint32_t>& words);
 
-// Sets the image format word of a storage image (from ReflectedBinding) to a SPIR-V
-// ImageFormat. False when the offset does not lie inside the module.
+// Sets one word found by reflection (a Binding or Location value, a storage image's
+// ImageFormat). False when the offset does not lie inside the module.
 bool PatchWord(std::vector<uint32_t>& words, uint32_t wordOffset, uint32_t value);
 
 } // namespace Vellamorph::Platform

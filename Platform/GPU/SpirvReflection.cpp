@@ -99,6 +99,15 @@ bool ReflectShader(EffectShader& shader, const std::map<uint32_t, std::string>& 
             for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(type); ++d)
                 b.arraySize *= std::max(1u, unsigned(spvc_type_get_array_dimension(type, d)));
             b.readOnly = spvc_compiler_has_decoration(compiler, r.id, SpvDecorationNonWritable);
+            if (k.kind == ResourceKind::StorageBuffer) {
+                // Buffers carry NonWritable on their members.
+                spvc_type base = spvc_compiler_get_type_handle(compiler, r.base_type_id);
+                unsigned members = spvc_type_get_num_member_types(base);
+                bool all = members > 0;
+                for (unsigned m = 0; m < members; ++m)
+                    all = all && spvc_compiler_has_member_decoration(compiler, r.base_type_id, m, SpvDecorationNonWritable);
+                b.readOnly = b.readOnly || all;
+            }
             if (k.kind == ResourceKind::StorageImage) {
                 spvc_type base = spvc_compiler_get_type_handle(compiler, r.base_type_id);
                 b.imageFormat = uint32_t(spvc_type_get_image_storage_format(base));
