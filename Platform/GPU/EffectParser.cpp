@@ -396,7 +396,11 @@ private:
         std::vector<EffectAnnotation> list;
         if (!Accept("<"))
             return list;
-        while (!AtEnd() && !Accept(">") && m_error.empty()) {
+        while (m_error.empty() && !Accept(">")) {
+            if (AtEnd()) {
+                Fail("'>' expected");
+                break;
+            }
             EffectAnnotation a;
             a.type = ExpectIdent();
             a.name = ExpectIdent();
@@ -806,7 +810,8 @@ private:
                 values.push_back(1);
             } else if (s == "false" || s == "FALSE") {
                 values.push_back(0);
-            } else if (tok.kind == TokenKind::Ident && !(i + 1 < end && Text(m_tokens[i + 1]) == "(")) {
+            } else if (tok.kind == TokenKind::Ident && !(i + 1 < end && Text(m_tokens[i + 1]) == "(" &&
+                                                         (ParseNumericTypeName(s) || s == "vector" || s == "matrix"))) {
                 VM_WARNING << "Effect " << m_name << ": initial value of '" << v.name << "' is not a literal.";
                 return {};
             }
@@ -1026,6 +1031,7 @@ private:
                 break;
             EffectStateBlock block = MakeStateBlock(cls);
             while (!AtEnd() && !Is("}") && m_error.empty()) {
+                uint32_t line = Peek().line;
                 std::string key = ExpectIdent();
                 uint32_t index = 0;
                 bool indexed = false;
@@ -1058,7 +1064,7 @@ private:
                 Expect(";");
                 std::string problem;
                 if (!ApplyStateValue(block, key, indexed, index, values, problem))
-                    VM_WARNING << "Effect " << m_name << "(" << Peek().line << "): " << problem;
+                    VM_WARNING << "Effect " << m_name << "(" << line << "): " << problem;
             }
             Expect("}");
             blocks.push_back(block);
