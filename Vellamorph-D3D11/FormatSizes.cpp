@@ -20,3 +20,21 @@ uint32_t GetBytesPerTexel(uint32_t format)
 }
 
 } // namespace Vellamorph::D3D11
+
+namespace Vellamorph::D3D11 {
+
+uint32_t GetMipLevelCount(uint32_t mips, uint32_t width, uint32_t height, uint32_t depth)
+{
+    if (mips != 0)
+        return mips;
+    uint32_t largest = width > height ? width : height;
+    largest = largest > depth ? largest : depth;
+    uint32_t levels = 1;
+    while (largest > 1) {
+        largest >>= 1;
+        ++levels;
+    }
+    return levels;
+}
+
+} // namespace Vellamorph::D3D11

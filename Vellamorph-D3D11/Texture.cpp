@@ -12,12 +12,14 @@
 #include "Vellamorph-D3D11/RenderTarget.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Vellamorph::D3D11 {
 
 namespace {
 constexpr uint32_t kFormatBC1Unorm = 71;
 constexpr uint32_t kFormatR32G32Uint = 17;
+constexpr uint64_t kMaxSubresources = 2048 * 16;  // the largest array times the longest chain
 } // namespace
 
 Texture::Texture() { AddDeviceListener(this); }
@@ -63,9 +65,21 @@ bool Texture::CreateFromDesc(const Platform::Texture2DDesc& desc, const void* da
     }
     if (!IsGPUDeviceUsable())
         return false;
-    Platform::SubresourceData initial{data, pitch, 0};
+    // The data fills level 0 of the first slice; the device reads one entry per subresource, so
+    // the others are given as empty.
+    std::vector<Platform::SubresourceData> initial;
+    const uint64_t subresources =
+        uint64_t(GetMipLevelCount(desc.mipLevels, desc.width, desc.height, 1)) * std::max<uint32_t>(1, desc.arraySize);
+    // More subresources than any texture can have: the description is refused below.
+    const bool describable = !data || subresources <= kMaxSubresources;
+    if (data && describable) {
+        initial.resize(static_cast<size_t>(subresources));
+        initial[0] = Platform::SubresourceData{data, pitch, 0};
+    }
     Platform::Texture* texture = nullptr;
-    const Platform::Result r = GetGPUDevice()->CreateTexture2D(desc, data ? &initial : nullptr, &texture);
+    const Platform::Result r = describable ? GetGPUDevice()->CreateTexture2D(desc, data ? initial.data() : nullptr,
+                                                                             &texture)
+                                           : Platform::Result::InvalidArg;
     if (Platform::Failed(r) || !texture) {
         VM_ASSERT_FAILED("false") << "unable to create texture " << desc.width << "x" << desc.height
                                   << ", fmt: " << desc.format;

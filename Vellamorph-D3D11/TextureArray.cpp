@@ -90,19 +90,21 @@ bool TextureArray::CreateTexture(const Platform::Texture2DDesc& desc, const void
     if (desc.arraySize == 0)
         VM_ASSERT_FAILED("desc.ArraySize > 0");
     const bool hasData = slices || shared;
-    // Initial data covers level 0 of each slice only; with more levels the device would read
-    // entries that do not exist, so such a request is refused.
+    // The data fills level 0 of each slice; the device reads one entry per subresource (the
+    // levels of slice 0, then of slice 1, ...), so the deeper levels are given as empty.
     const uint64_t slicePitch = uint64_t(pitch) * desc.height;
-    bool acceptable = !hasData || (desc.mipLevels == 1 && slicePitch <= UINT32_MAX);
+    const uint32_t levels = GetMipLevelCount(desc.mipLevels, desc.width, desc.height, 1);
+    // More subresources than any texture can have are refused before anything is allocated.
+    const bool acceptable =
+        !hasData || (slicePitch <= UINT32_MAX && uint64_t(levels) * desc.arraySize <= 2048u * 16u);
     std::vector<Platform::SubresourceData> initial;
     if (hasData && acceptable) {
-        initial.resize(desc.arraySize);
+        initial.resize(size_t(levels) * std::max<uint32_t>(1, desc.arraySize));
         for (uint32_t i = 0; i < desc.arraySize; ++i) {
-            initial[i].sysMem = slices ? slices[i] : shared;
-            initial[i].rowPitch = pitch;
-            initial[i].slicePitch = static_cast<uint32_t>(slicePitch);
-            if (!initial[i].sysMem)
-                acceptable = false;
+            Platform::SubresourceData& entry = initial[size_t(i) * levels];
+            entry.sysMem = slices ? slices[i] : shared;
+            entry.rowPitch = pitch;
+            entry.slicePitch = static_cast<uint32_t>(slicePitch);
         }
     }
     Platform::Device* device = GetGPUDevice();

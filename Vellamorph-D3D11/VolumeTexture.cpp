@@ -13,6 +13,7 @@
 #include "Vellamorph-D3D11/Texture.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Vellamorph::D3D11 {
 
@@ -80,12 +81,17 @@ bool VolumeTexture::CreateFromDesc(const Platform::Texture3DDesc& desc, const vo
     if (RefuseWhenCreated())
         return false;
     Platform::Device* device = GetGPUDevice();
-    const Platform::SubresourceData initial{data, pitch, static_cast<uint32_t>(uint64_t(pitch) * desc.height)};
     // A slice pitch past 32 bits cannot describe the data: refused like any bad description.
     const bool pitchFits = uint64_t(pitch) * desc.height <= UINT32_MAX;
+    // The data fills level 0; the device reads one entry per level, so the others are empty.
+    std::vector<Platform::SubresourceData> initial;
+    if (data) {
+        initial.resize(GetMipLevelCount(desc.mipLevels, desc.width, desc.height, desc.depth));
+        initial[0] = Platform::SubresourceData{data, pitch, static_cast<uint32_t>(uint64_t(pitch) * desc.height)};
+    }
     Platform::Texture* texture = nullptr;
     if (!device || !pitchFits ||
-        Platform::Failed(device->CreateTexture3D(desc, data ? &initial : nullptr, &texture)) || !texture) {
+        Platform::Failed(device->CreateTexture3D(desc, data ? initial.data() : nullptr, &texture)) || !texture) {
         VM_ASSERT_FAILED("false") << "unable to create texture " << desc.width << "x" << desc.height << "x"
                                   << desc.depth << ", fmt: " << desc.format;
         return false;

@@ -139,9 +139,9 @@ TEST_F(TextureArrayTest, SlicesFromTheCallersData)
     array->Release();
 }
 
-TEST_F(TextureArrayTest, InitialDataWithSeveralLevelsIsRefused)
+TEST_F(TextureArrayTest, InitialDataWithSeveralLevelsFillsTheFirstLevelOfEachSlice)
 {
-    const uint32_t texels[4] = {};
+    const uint32_t texels[4] = {0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10};
     Platform::Texture2DDesc desc;
     desc.width = 2;
     desc.height = 2;
@@ -150,10 +150,36 @@ TEST_F(TextureArrayTest, InitialDataWithSeveralLevelsIsRefused)
     desc.format = 28;
     desc.bindFlags = Platform::BindFlag::ShaderResource;
     auto* array = new TextureArray();
+    ASSERT_TRUE(array->CreateFromDesc(desc, texels, 8, 0));
+    auto* staging = new Texture();
+    ASSERT_TRUE(staging->CreateStaging(2, 2, 1, 28));
+    // Subresource 2 is level 0 of slice 1.
+    Context()->CopySubresourceRegion(staging->GetTexture(), 0, 0, 0, 0, array->GetTexture(), 2, nullptr);
+    MappedRegion region;
+    ASSERT_TRUE(staging->LockRead(0, &region, true));
+    uint32_t read[2];
+    std::memcpy(read, static_cast<const uint8_t*>(region.data) + region.rowPitch, 8);
+    EXPECT_EQ(read[0], texels[2]);
+    EXPECT_EQ(read[1], texels[3]);
+    staging->Unlock(0);
+    staging->Release();
+    array->Release();
+}
+
+TEST_F(TextureArrayTest, InitialDataForMoreSlicesThanATextureCanHaveIsRefused)
+{
+    const uint32_t texel = 0;
+    Platform::Texture2DDesc desc;
+    desc.width = 1;
+    desc.height = 1;
+    desc.arraySize = 100000;
+    desc.format = 28;
+    desc.bindFlags = Platform::BindFlag::ShaderResource;
+    auto* array = new TextureArray();
     LogCapture log;
-    EXPECT_FALSE(array->CreateFromDesc(desc, texels, 8, 0));
+    EXPECT_FALSE(array->CreateFromDesc(desc, &texel, 4, 0));
     ASSERT_EQ(log.records.size(), 1u);
-    EXPECT_EQ(log.records[0].message, "unable to create texture 2x2, fmt: 28");
+    EXPECT_EQ(log.records[0].message, "unable to create texture 1x1, fmt: 28");
     EXPECT_EQ(array->GetTexture(), nullptr);
     array->Release();
 }

@@ -36,6 +36,23 @@ TEST_F(TextureTest, InitialDataCopiedToStagingReadsBackByteExact)
     texture->Release();
 }
 
+TEST_F(TextureTest, InitialDataWithSeveralLevelsFillsTheFirstLevel)
+{
+    const std::vector<uint8_t> pixels = Pattern(4 * 4 * 4);
+    auto* texture = new Texture();
+    ASSERT_TRUE(texture->Create(4, 4, 3, kRGBA8, false, pixels.data(), 16, 0, false, 0));
+    EXPECT_EQ(texture->GetMipLevels(), 3u);
+    auto* staging = new Texture();
+    ASSERT_TRUE(staging->CreateStaging(4, 4, 1, kRGBA8));
+    Context()->CopySubresourceRegion(staging->GetTexture(), 0, 0, 0, 0, texture->GetTexture(), 0, nullptr);
+    MappedRegion region;
+    ASSERT_TRUE(staging->LockRead(0, &region, true));
+    EXPECT_EQ(std::memcmp(static_cast<const uint8_t*>(region.data) + 3 * region.rowPitch, pixels.data() + 48, 16), 0);
+    staging->Unlock(0);
+    staging->Release();
+    texture->Release();
+}
+
 TEST_F(TextureTest, SecondCreateIsRefusedAndKeepsTheFirst)
 {
     auto* texture = new Texture();
