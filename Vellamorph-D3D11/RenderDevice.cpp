@@ -84,6 +84,8 @@ RenderDevice::~RenderDevice()
 {
     VM_MESSAGE << "RenderDevice::Destructor";
     RenderDevice::ReleaseDeviceObjects();
+    // The host's target is ours to release too; held on, it would be reported as a leak.
+    Core::SafeRelease(m_externalTarget);
     if (!m_listeners.empty()) {
         VM_WARNING << "Not all render device listeners were removed.";
         VM_ASSERT_FAILED("m_listeners.size() == 0") << "not all listeners removed (possible memleak)";

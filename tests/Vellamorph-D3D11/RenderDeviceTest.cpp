@@ -3,6 +3,7 @@
 #include "Platform/GPU/Device.h"
 #include "Vellamorph-D3D11/GPUTimer.h"
 #include "Vellamorph-D3D11/NCAMHandler.h"
+#include "Vellamorph-D3D11/RenderTarget.h"
 #include "tests/Support/LogCapture.h"
 
 #include <algorithm>
@@ -297,6 +298,59 @@ TEST_F(RenderDeviceTest, FlushWithWaitReturnsOnceTheGpuIsDone)
     staging->Unlock(0);
     staging->Release();
     texture->Release();
+}
+
+TEST_F(RenderDeviceTest, ExternalOutputTakesTheHostTargetsSize)
+{
+    RenderDevice device;
+    ASSERT_TRUE(CreateHeadless(device));
+    auto* target = new RenderTarget();
+    ASSERT_TRUE(target->Create(320, 200, 28, 1));
+    ASSERT_TRUE(device.SetExternalOutput(target, nullptr));
+    EXPECT_EQ(device.GetExternalTarget(), target);
+    EXPECT_EQ(device.GetSettings().width, 320);
+    EXPECT_EQ(device.GetSettings().height, 200);
+    EXPECT_EQ(device.GetOutputViewport().width, 320.0f);
+    ASSERT_TRUE(device.SetExternalOutput(target, nullptr));  // the same target: nothing changes
+    EXPECT_EQ(target->GetRefCount(), 2);
+    ASSERT_TRUE(device.SetExternalOutput(nullptr, nullptr));
+    EXPECT_EQ(device.GetExternalTarget(), nullptr);
+    EXPECT_EQ(target->GetRefCount(), 1);
+    target->Release();
+}
+
+TEST_F(RenderDeviceTest, ExternalOutputWrapsAHostTexture)
+{
+    RenderDevice device;
+    ASSERT_TRUE(CreateHeadless(device));
+    auto* texture = new Texture();
+    Platform::Texture2DDesc desc;
+    desc.width = 64;
+    desc.height = 32;
+    desc.format = 28;
+    desc.bindFlags = Platform::BindFlag::RenderTarget | Platform::BindFlag::ShaderResource;
+    ASSERT_TRUE(texture->CreateFromDesc(desc, nullptr, 0, 0));
+    ASSERT_TRUE(device.SetExternalOutput(nullptr, texture));
+    ASSERT_NE(device.GetExternalTarget(), nullptr);
+    EXPECT_EQ(device.GetExternalTarget()->GetTexture()->GetTexture(), texture->GetTexture());
+    EXPECT_EQ(device.GetSettings().width, 64);
+    RenderTarget* wrapped = device.GetExternalTarget();
+    ASSERT_TRUE(device.SetExternalOutput(nullptr, texture));
+    EXPECT_EQ(device.GetExternalTarget(), wrapped);
+    texture->Release();
+}
+
+TEST_F(RenderDeviceTest, DestroyingTheDeviceReleasesTheExternalTarget)
+{
+    auto device = std::make_unique<RenderDevice>();
+    ASSERT_TRUE(CreateHeadless(*device));
+    auto* target = new RenderTarget();
+    ASSERT_TRUE(target->Create(16, 16, 28, 1));
+    ASSERT_TRUE(device->SetExternalOutput(target, nullptr));
+    target->Release();  // the device holds the last reference
+    LogCapture log;
+    device.reset();
+    EXPECT_FALSE(log.Contains("Not all render device listeners were removed."));
 }
 
 TEST_F(RenderDeviceTest, FlushWithoutAContextDoesNothing)

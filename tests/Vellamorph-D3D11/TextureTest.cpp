@@ -207,6 +207,27 @@ INSTANTIATE_TEST_SUITE_P(Formats, BytesPerTexelTest,
                                            BytesCase{61, 1}, BytesCase{28, 4}, BytesCase{71, 4}, BytesCase{41, 4}),
                          [](const auto& info) { return "Format" + std::to_string(info.param.format); });
 
+TEST_F(TextureTest, AttachAdoptsTextureAndViewAndDropsTheOldViews)
+{
+    auto* texture = new Texture();
+    ASSERT_TRUE(texture->Create(4, 4, 1, kRGBA8, false, nullptr, 0, 0, true, 0));
+    Platform::Texture2DDesc desc;
+    desc.width = 8;
+    desc.height = 2;
+    desc.format = kRGBA8;
+    desc.bindFlags = Platform::BindFlag::ShaderResource;
+    Platform::Texture* other = nullptr;
+    ASSERT_TRUE(Platform::Succeeded(device->GetDevice()->CreateTexture2D(desc, nullptr, &other)));
+    Platform::ShaderResourceView* view = nullptr;
+    ASSERT_TRUE(Platform::Succeeded(device->GetDevice()->CreateShaderResourceView(other, nullptr, &view)));
+    ASSERT_TRUE(texture->Attach(other, view));  // both references handed over
+    EXPECT_EQ(texture->GetTexture(), other);
+    EXPECT_EQ(texture->GetShaderView(), view);
+    EXPECT_EQ(texture->GetUAV(), nullptr);
+    EXPECT_EQ(texture->GetWidth(), 8u);
+    texture->Release();
+}
+
 TEST_F(TextureTest, RegistersWithTheDeviceForItsLifetime)
 {
     auto* texture = new Texture();
