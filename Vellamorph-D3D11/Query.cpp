@@ -12,10 +12,8 @@
 namespace Vellamorph::D3D11 {
 
 namespace {
-double g_timeoutSeconds = 5.0;
+constexpr double kTimeoutSeconds = 5.0;
 } // namespace
-
-void Query::SetTimeoutSeconds(double seconds) { g_timeoutSeconds = seconds; }
 
 Query::~Query() { Core::SafeRelease(m_query); }
 
@@ -67,8 +65,11 @@ bool Query::Sync()
             m_pending = false;
             return true;
         }
+        // A removed device never delivers: give up at once (the frame cycle reports the removal).
+        if (Platform::Failed(r))
+            return false;
         timer.Tick();
-        if (Platform::Failed(r) || timer.GetElapsedSeconds() > g_timeoutSeconds) {
+        if (timer.GetElapsedSeconds() > kTimeoutSeconds) {
             VM_WARNING << "Query::Sync() : Warning: 5 second GPU timeout exceeded.";
             return false;
         }

@@ -31,9 +31,6 @@ public:
     const uint8_t* GetData() const { return m_data; }
     uint64_t GetValue() const;
 
-    // How long Sync waits before it gives up; tests shorten it.
-    static void SetTimeoutSeconds(double seconds);
-
 private:
     Platform::Query* m_query = nullptr;
     bool m_pending = false;

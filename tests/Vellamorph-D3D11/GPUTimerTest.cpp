@@ -1,4 +1,5 @@
 #include "D3D11TestDevice.h"
+#include "Platform/GPU/Device.h"
 #include "Vellamorph-D3D11/GPUTimer.h"
 #include "tests/Support/LogCapture.h"
 
@@ -169,6 +170,18 @@ TEST_F(GPUTimerTest, HangCheckResolvesEachBracketWithoutWarningWhenTheGpuFinishe
     LogCapture log;
     Timer().EndTag(__FILE__, __LINE__, "Work", 0);
     EXPECT_TRUE(log.records.empty());
+    Timer().EndFrame();
+}
+
+TEST_F(GPUTimerTest, HangCheckReportsABracketWhoseWorkNeverFinishes)
+{
+    device->SetProfilerScopeResolve(true);
+    Timer().BeginFrame();
+    Timer().BeginTag("Work", nullptr, 0);
+    device->GetDevice()->InjectDeviceLoss();
+    LogCapture log;
+    Timer().EndTag("Node.cpp", 42, "Work", 0);
+    EXPECT_TRUE(log.Contains("Potential GPU hang detected in Work, Node.cpp: 42"));
     Timer().EndFrame();
 }
 
