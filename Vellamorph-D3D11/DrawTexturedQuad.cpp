@@ -37,6 +37,12 @@ void DrawTexturedQuad::RenderRect(Texture*, const float[4], const float[4]) {}
 void DrawTexturedQuad::RenderClearAlpha(const float[2], const float[2], const Core::Colour&) {}
 void DrawTexturedQuad::RenderUntexturedBlend(const float[2], const float[2], const Core::Colour&) {}
 void DrawTexturedQuad::RenderRectUntextured(const float[4], const Core::Colour&) {}
-const char* DrawTexturedQuad::GetEffectText() { return ""; }
+const char* DrawTexturedQuad::GetEffectText()
+{
+    static const char* const kText =
+#include "Vellamorph-D3D11/DrawTexturedQuadEffect.inc"
+        ;
+    return kText;
+}
 
 } // namespace Vellamorph::D3D11
