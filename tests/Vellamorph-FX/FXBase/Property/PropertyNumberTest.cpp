@@ -340,6 +340,29 @@ TEST(PropertyNumber, EnvelopesFollowTheTrackAndNeverKeepAFreedOne)
     source->Release();
 }
 
+TEST(PropertyNumber, EnvelopesMayGoFirstOrMoveToAnotherProperty)
+{
+    PropertyNumber a, b;
+    ASSERT_TRUE(a.InitFloat("A", "1", nullptr));
+    ASSERT_TRUE(b.InitFloat("B", "2", nullptr));
+    ASSERT_TRUE(a.CreateKeyframeTrack(false));
+    ASSERT_TRUE(b.CreateKeyframeTrack(false));
+    {
+        Core::Envelope gone;
+        a.BindChannelToEnvelope(0, &gone);
+    }
+    a.SetKeyframes(new Core::Keyframe());  // must not touch the destroyed envelope
+    Core::Envelope moved;
+    a.BindChannelToEnvelope(0, &moved);
+    b.BindChannelToEnvelope(0, &moved);
+    EXPECT_EQ(moved.keyframes, b.GetKeyframes());
+    a.SetKeyframes(nullptr);
+    EXPECT_EQ(moved.keyframes, b.GetKeyframes());
+    b.UnbindEnvelope(&moved);
+    EXPECT_EQ(moved.keyframes, nullptr);
+    EXPECT_EQ(moved.source, nullptr);
+}
+
 TEST(PropertyNumber, RecordedValues)
 {
     PropertyNumber p;
