@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <cmath>
 
@@ -27,6 +29,11 @@ struct RangeCase {
     float min;
     float max;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class DefaultRange : public testing::TestWithParam<RangeCase> {};
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 
 namespace Vellamorph::FXBase {
 namespace {
@@ -51,6 +53,11 @@ struct ColourCase {
     const char* name;
     uint32_t colour;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AxisColour : public testing::TestWithParam<ColourCase> {};
 
