@@ -1,13 +1,18 @@
 #pragma once
-// The animated value of an engine node, as far as the document side drives it: one channel
-// of a keyframe track that the envelope does not own, a default value, and the Art-Net
-// channel and range. The source that pointed it at a track re-points it whenever that track
-// is replaced and is told when the envelope goes away, so neither side keeps a dangling
-// pointer. An envelope follows one source at a time.
+// One animatable value of a node: a constant or one channel of a keyframe set, evaluated at
+// the node's local time, optionally converted from pixels to screen units with the render
+// device's render size or replaced by a DMX channel. Its own node input lets value nodes
+// drive it. An envelope may own its keyframe set (flag bit 2) and then deletes it. A source
+// that points it at a set it does not own (a document property) is told when it goes away.
+#include "Vellamorph-Core/Core/System/NodeInput.h"
+
 #include <cstdint>
+#include <set>
+#include <string>
 
 namespace Vellamorph::Core {
 
+class BaseNode;
 class Envelope;
 class Keyframe;
 
@@ -21,32 +26,63 @@ protected:
 
 class Envelope {
 public:
-    static constexpr uint32_t kExposed = 0x40;
+    enum Flags : uint32_t {
+        kFlagAngle = 1,
+        kFlagOwnsKeyframes = 2,
+        kFlagListedInput = 4,    // its input is listed among the node's inputs
+        kFlagPixelPosition = 8,  // pixels to -1..1
+        kFlagPixelSize = 16,     // pixels to 0..2
+        kFlagUseHeight = 32,     // pixel conversions use the render height
+        kFlagExposed = 64,       // its property is exported as an exposed control
+    };
+    static constexpr int32_t kNoDmxChannel = -1;
+    static constexpr uint32_t kDmx16Bit = 0x80000000u;  // high bit of the DMX channel
 
-    Envelope() = default;
-    virtual ~Envelope()
-    {
-        if (source)
-            source->ForgetEnvelope(this);
-    }
+    Envelope();
+    explicit Envelope(float defaultValue);
+    virtual ~Envelope();
     Envelope(const Envelope&) = delete;
     Envelope& operator=(const Envelope&) = delete;
 
-    void SetKeyframes(Keyframe* track, float value, uint32_t channelIndex)
-    {
-        keyframes = track;
-        defaultValue = value;
-        channel = channelIndex;
-    }
+    virtual bool Connect(BaseNode* node);
+    virtual void Disconnect(BaseNode* node);
+    virtual bool IsColourEnvelope() const;
 
-    Keyframe* keyframes = nullptr;
+    // A one-channel scalar set, owned, when there is none yet.
+    void CreateKeyframes();
+    void SetOwnedKeyframes(Keyframe* keyframes, int32_t channel);
+    void SetKeyframes(Keyframe* keyframes, float defaultValue, int32_t channel);
+    // Other points at this envelope's set without owning it.
+    void ShareKeyframesWith(Envelope& other);
+    Keyframe* GetKeyframes() const { return m_keyframes; }
+
+    // time in seconds; both write and return the current value.
+    float Update(float time);
+    float EvaluateSampled(float time);
+
+    void SetName(const char* name) { m_name = name ? name : ""; }  // borrowed
+    const char* GetName() const { return m_name; }
+    bool HasName(const char* text) const;
+    void AddAlternativeName(const char* text);
+    void ClearConnections();
+    NodeInput& GetInput() { return m_input; }
+
     float defaultValue = 0.0f;
-    uint32_t channel = 0;
-    int32_t artnetChannel = -1;
-    float artnetMin = 0.0f;
-    float artnetMax = 1.0f;
-    uint32_t flags = 0;
+    int32_t channel = 0;
+    float value = 0.0f;
+    uint32_t flags = kFlagOwnsKeyframes | kFlagListedInput;
+    int32_t dmxChannel = kNoDmxChannel;
+    float dmxMinimum = 0.0f;
+    float dmxMaximum = 1.0f;
     EnvelopeSource* source = nullptr;
+
+private:
+    void DropOwnedKeyframes(const Keyframe* keeping);
+
+    const char* m_name = "";
+    Keyframe* m_keyframes = nullptr;
+    std::set<std::string> m_alternativeNames;
+    NodeInput m_input;
 };
 
 } // namespace Vellamorph::Core

@@ -1,5 +1,5 @@
 #pragma once
-// One attribute of a parsed XML element: name and value, both narrow text.
+// One attribute of an XmlNode: name and value as TinyXML delivers them (entities decoded).
 #include <string>
 
 namespace Vellamorph::Core {
@@ -7,7 +7,7 @@ namespace Vellamorph::Core {
 class XmlAttribute {
 public:
     XmlAttribute() = default;
-    XmlAttribute(std::string n, std::string v) : name(std::move(n)), value(std::move(v)) {}
+    XmlAttribute(std::string name, std::string value) : name(std::move(name)), value(std::move(value)) {}
     virtual ~XmlAttribute() = default;
 
     std::string name;

@@ -1,74 +1,143 @@
 #include "Vellamorph-Core/Core/System/XmlDocument.h"
 
-#include "Vellamorph-Core/Core/System/FastXmlInterface.h"
+#include "Vellamorph-Core/Core/System/FileStream.h"
 #include "Vellamorph-Core/Core/System/Log.h"
-#include "Vellamorph-Core/Core/System/MyFastXml.h"
-#include "Vellamorph-Core/Core/System/StringUtils.h"
+#include "Vellamorph-Core/Core/System/StringConversion.h"
 
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <vector>
 
 namespace Vellamorph::Core {
 
 namespace {
 
-// Builds the tree from the scanner's callbacks; elements after the first root are refused.
-class TreeBuilder : public FastXmlInterface {
-public:
-    explicit TreeBuilder(XmlDocument& document) : m_document(document) {}
-
-    bool ProcessElement(const char* elementName, int32_t count, const char** attributes, const char* data,
-                        int32_t /*line*/) override
-    {
-        if (m_stack.empty() && m_document.GetNumChildren() > 0)
-            return false;
-        XmlNode* node = new XmlNode(elementName);
-        for (int32_t i = 0; i + 1 < count; i += 2)
-            node->AddAttribute(new XmlAttribute(XmlUnescape(attributes[i]), XmlUnescape(attributes[i + 1])));
-        if (data)
-            node->SetText(XmlUnescape(data));
-        (m_stack.empty() ? static_cast<XmlNode&>(m_document) : *m_stack.back()).AddChild(node);
-        m_stack.push_back(node);
-        return true;
+// An upper bound of the element nesting, counted on the raw text: comments, CDATA,
+// processing instructions, declarations and quoted attribute values are stepped over.
+int ElementDepth(const char* text)
+{
+    int depth = 0, deepest = 0;
+    const char* p = text;
+    auto skipPast = [&p](const char* end) {
+        const char* found = std::strstr(p, end);
+        p = found ? found + std::strlen(end) : p + std::strlen(p);
+    };
+    while ((p = std::strchr(p, '<'))) {
+        if (std::strncmp(p, "<!--", 4) == 0) {
+            skipPast("-->");
+        } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+            skipPast("]]>");
+        } else if (p[1] == '?') {
+            skipPast("?>");
+        } else if (p[1] == '!') {
+            skipPast(">");
+        } else if (p[1] == '/') {
+            if (depth > 0)
+                --depth;
+            skipPast(">");
+        } else {
+            ++p;
+            char quote = 0, last = 0;
+            for (; *p && (quote || *p != '>'); ++p) {
+                if (quote) {
+                    if (*p == quote)
+                        quote = 0;
+                } else if (*p == '"' || *p == '\'') {
+                    quote = *p;
+                }
+                if (!std::isspace(static_cast<unsigned char>(*p)))
+                    last = *p;
+            }
+            if (*p)
+                ++p;
+            if (last == '/') {
+                deepest = std::max(deepest, depth + 1);
+            } else {
+                ++depth;
+                deepest = std::max(deepest, depth);
+            }
+        }
     }
+    return deepest;
+}
 
-    bool ProcessClose() override
-    {
-        if (m_stack.empty())
-            return false;
-        m_stack.pop_back();
-        return true;
+XmlNode* Convert(const TiXmlElement& element)
+{
+    auto* node = new XmlNode;
+    node->name = element.Value();
+    for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next())
+        node->AddAttribute(new XmlAttribute(a->Name(), a->Value()));
+    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
+        if (const TiXmlElement* childElement = child->ToElement()) {
+            XmlNode* converted = Convert(*childElement);
+            if (!converted) {
+                VM_ASSERT_FAILED("ChildNode != 0") << "invalid ChildNode";
+                continue;
+            }
+            node->AddChild(converted);
+        } else if (const TiXmlText* text = child->ToText()) {
+            node->SetText(text->Value());
+        } else {
+            VM_MESSAGE << "parsing non valid xml node type";
+        }
     }
-
-private:
-    XmlDocument& m_document;
-    std::vector<XmlNode*> m_stack;
-};
+    return node;
+}
 
 } // namespace
 
-bool XmlDocument::Parse(std::string_view data)
+bool XmlDocument::Load(const std::u16string& path, int encoding)
 {
+    VM_MESSAGE << "parsing xml document: " << WideToNarrow(path);
+    FileStream file;
+    if (!file.Open(path, true, false, false)) {
+        VM_ASSERT_FAILED("false") << "unable to open xml file: " << WideToNarrow(path);
+        return false;
+    }
+    const uint64_t size = file.GetSize();
+    std::vector<char> buffer;
+    try {
+        buffer.assign(size + 1, '\0');
+    } catch (const std::exception&) {
+        VM_WARNING << "XmlDocument: " << WideToNarrow(path) << " is too large (" << size << " bytes)";
+        return false;
+    }
+    if (file.Read(buffer.data(), size) != size) {
+        VM_WARNING << "XmlDocument: short read of " << WideToNarrow(path);
+        return false;
+    }
+    file.Close();
+    return Parse(buffer.data(), encoding);
+}
+
+bool XmlDocument::Parse(const char* data, int encoding)
+{
+    if (!data) {
+        VM_ASSERT_FAILED("data != 0") << "invalid dataptr";
+        return false;
+    }
     Clear();
-    // The scanner expects the text to open with a tag.
-    const size_t first = data.find_first_not_of(" \t\r\n");
-    std::string buffer(first == std::string_view::npos ? std::string_view() : data.substr(first));
-    MyFastXml scanner;
-    TreeBuilder builder(*this);
-    if (!scanner.ProcessXml(buffer.data(), buffer.size(), &builder) || GetNumChildren() == 0) {
-        Clear();
+    if (ElementDepth(data) > kMaxDepth) {
+        VM_WARNING << "XmlDocument: elements nested deeper than " << kMaxDepth << " levels";
         VM_ASSERT_FAILED("false") << "unable to parse xml document";
         return false;
     }
-    return true;
-}
-
-XmlNode* XmlDocument::GetRoot() const
-{
-    if (GetNumChildren() == 0) {
-        VM_ASSERT_FAILED("false") << "document has no root";
-        return nullptr;
+    TiXmlDocument document("VellamorphEngine.xml");
+    const int selector = (encoding >= TIXML_ENCODING_UNKNOWN && encoding <= TIXML_ENCODING_LEGACY) ? encoding : 0;
+    document.Parse(data, nullptr, static_cast<TiXmlEncoding>(selector));
+    if (document.Error()) {
+        VM_ASSERT_FAILED("false") << "unable to parse xml document";
+        return false;
     }
-    return children.data[0];
+    for (const TiXmlNode* child = document.FirstChild(); child; child = child->NextSibling())
+        if (!child->ToElement())
+            VM_MESSAGE << "parsing non valid xml node type";
+    if (const TiXmlElement* root = document.RootElement())
+        AddChild(Convert(*root));
+    return true;
 }
 
 } // namespace Vellamorph::Core

@@ -5,10 +5,7 @@
 
 namespace Vellamorph::Core {
 
-XmlNode::~XmlNode()
-{
-    Clear();
-}
+XmlNode::~XmlNode() { Clear(); }
 
 bool XmlNode::AddChild(XmlNode* child)
 {
@@ -16,7 +13,7 @@ bool XmlNode::AddChild(XmlNode* child)
         VM_ASSERT_FAILED("child != 0") << "invalid child";
         return false;
     }
-    children.PushBack(child);
+    m_children.PushBack(child);
     return true;
 }
 
@@ -26,59 +23,57 @@ bool XmlNode::AddAttribute(XmlAttribute* attribute)
         VM_ASSERT_FAILED("attribute != 0") << "invalid attribute";
         return false;
     }
-    attributes.PushBack(attribute);
+    m_attributes.PushBack(attribute);
     return true;
 }
 
 XmlNode* XmlNode::GetChild(uint32_t index) const
 {
-    if (index >= children.count) {
+    if (index >= GetNumChildren()) {
         VM_ASSERT_FAILED("index < GetNumChildren()") << "index out of bounds";
         return nullptr;
     }
-    return children.data[index];
+    return m_children[index];
 }
 
 XmlAttribute* XmlNode::GetAttribute(uint32_t index) const
 {
-    if (index >= attributes.count) {
+    if (index >= GetNumAttributes()) {
         VM_ASSERT_FAILED("index < GetNumAttributes()") << "index out of bounds";
         return nullptr;
     }
-    return attributes.data[index];
+    return m_attributes[index];
 }
 
-const char* XmlNode::GetAttributeValue(const char* attributeName) const
+const char* XmlNode::GetAttributeValue(const std::string& attributeName) const
 {
-    if (!attributeName)
-        return nullptr;
-    for (const XmlAttribute* a : attributes)
-        if (CompareNoCase(a->name, attributeName) == 0)
-            return a->value.c_str();
+    for (const XmlAttribute* attribute : m_attributes)
+        if (CompareNoCase(attribute->name, attributeName) == 0)
+            return attribute->value.c_str();
     return nullptr;
 }
 
-void XmlNode::SetText(const std::string& value)
+void XmlNode::SetText(const std::string& text)
 {
-    delete text;
-    text = new std::string(value);
+    delete m_text;
+    m_text = new std::string(text);
 }
 
 void XmlNode::ClearAttributes()
 {
-    for (XmlAttribute* a : attributes)
-        delete a;
-    attributes.count = 0;
+    for (XmlAttribute* attribute : m_attributes)
+        delete attribute;
+    m_attributes.count = 0;
 }
 
 void XmlNode::Clear()
 {
-    for (XmlNode* c : children)
-        delete c;
-    children.count = 0;
+    for (XmlNode* child : m_children)
+        delete child;
+    m_children.count = 0;
     ClearAttributes();
-    delete text;
-    text = nullptr;
+    delete m_text;
+    m_text = nullptr;
     name.clear();
 }
 

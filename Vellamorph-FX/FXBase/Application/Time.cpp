@@ -300,7 +300,7 @@ bool Time::LoadXml(DocumentLoadContext* context)
             return false;
         }
         context->SetCurrentElement(child);
-        if (child->GetName() != "Segment")
+        if (child->name != "Segment")
             continue;
         TimeSegment* segment = new TimeSegment();
         if (!segment->LoadXml(context)) {

@@ -670,7 +670,7 @@ bool Property::LoadXml(DocumentLoadContext* context)
             return false;
         }
         context->SetCurrentElement(child);
-        if (child->GetName() == "Keyframe" && !LoadKeyframes(context, child))
+        if (child->name == "Keyframe" && !LoadKeyframes(context, child))
             return false;
     }
 
@@ -697,7 +697,7 @@ bool Property::LoadKeyframes(DocumentLoadContext* context, Core::XmlNode* elemen
     const double T = Document::GetCurrentTimeBase();
     for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
         Core::XmlNode* child = element->GetChild(i);
-        if (!child || child->GetName() != "Key")
+        if (!child || child->name != "Key")
             continue;
         context->SetCurrentElement(child);
         const char* time = child->GetAttributeValue("time");

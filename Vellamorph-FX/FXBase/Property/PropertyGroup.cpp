@@ -505,7 +505,7 @@ bool PropertyGroup::LoadXml(DocumentLoadContext* context)
             return false;
         }
         context->SetCurrentElement(child);
-        const std::string& kind = child->GetName();
+        const std::string& kind = child->name;
         if (kind == "PropertyGroup" || kind == "GRP") {
             const char* groupName = child->GetAttributeValue("name");
             if (!groupName) {

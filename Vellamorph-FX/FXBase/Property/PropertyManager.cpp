@@ -374,7 +374,7 @@ bool PropertyManager::LoadXml(DocumentLoadContext* context)
             return false;
         }
         context->SetCurrentElement(child);
-        if (child->GetName() != "PropertyGroup" && child->GetName() != "GRP")
+        if (child->name != "PropertyGroup" && child->name != "GRP")
             continue;
         const char* groupName = child->GetAttributeValue("name");
         if (!groupName) {

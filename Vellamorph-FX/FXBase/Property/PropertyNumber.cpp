@@ -413,11 +413,11 @@ void PropertyNumber::BindChannelToEnvelope(uint32_t channel, Core::Envelope* env
         id = static_cast<int32_t>((((location & 0x7FFFFFFFu) + 2u * channel + offset)) | 0x80000000u);
     else
         id = static_cast<int32_t>(location + channel + offset);
-    envelope->artnetChannel = id;
-    envelope->artnetMin = artnetMinVal;
-    envelope->artnetMax = artnetMaxVal;
-    envelope->flags = exposure[kExposureExposed].isExported ? (envelope->flags | Core::Envelope::kExposed)
-                                                            : (envelope->flags & ~Core::Envelope::kExposed);
+    envelope->dmxChannel = id;
+    envelope->dmxMinimum = artnetMinVal;
+    envelope->dmxMaximum = artnetMaxVal;
+    envelope->flags = exposure[kExposureExposed].isExported ? (envelope->flags | Core::Envelope::kFlagExposed)
+                                                            : (envelope->flags & ~Core::Envelope::kFlagExposed);
 }
 
 void PropertyNumber::RecordValue(int32_t time, float value)

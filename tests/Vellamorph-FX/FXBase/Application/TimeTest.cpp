@@ -316,9 +316,9 @@ TEST(Time, ElementReadsEverySegment)
 {
     auto* document = new Core::XmlDocument();
     ASSERT_TRUE(document->Parse("<Time><Segment start=\" -5\" end=\"+50x\" startOffset=\"3\" anchors=\"3\" uid=\"9\" "
-                                "name=\"N\"/><Other/><Segment START=\"100\" END=\"99999999999\"/></Time>"));
+                                "name=\"N\"/><Other/><Segment START=\"100\" END=\"99999999999\"/></Time>", 0));
     DocumentLoadContext context(document);
-    context.SetCurrentElement(document->GetRoot());
+    context.SetCurrentElement(document->GetChild(0));
     Time t;
     ASSERT_TRUE(t.LoadXml(&context));
     ASSERT_EQ(t.GetNumSegments(), 2u);
@@ -335,9 +335,9 @@ TEST(Time, BadSegmentStopsTheReader)
 {
     auto* document = new Core::XmlDocument();
     ASSERT_TRUE(document->Parse("<Time><Segment start=\"1\" end=\"9\"/><Segment start=\"5\"/>"
-                                "<Segment start=\"1\" end=\"2\"/></Time>"));
+                                "<Segment start=\"1\" end=\"2\"/></Time>", 0));
     DocumentLoadContext context(document);
-    context.SetCurrentElement(document->GetRoot());
+    context.SetCurrentElement(document->GetChild(0));
     Time t;
     LogCapture log;
     EXPECT_FALSE(t.LoadXml(&context));

@@ -297,21 +297,21 @@ TEST(PropertyNumber, EnvelopeArtnetChannel)
     p.artnetLocation = 10;
     Core::Envelope envelope;
     p.BindChannelToEnvelope(1, &envelope);
-    EXPECT_EQ(envelope.artnetChannel, 111);
+    EXPECT_EQ(envelope.dmxChannel, 111);
     EXPECT_EQ(envelope.defaultValue, 4.0f);
     EXPECT_EQ(envelope.channel, 1u);
-    EXPECT_EQ(envelope.flags & Core::Envelope::kExposed, 0u);
+    EXPECT_EQ(envelope.flags & Core::Envelope::kFlagExposed, 0u);
 
     p.artnetLocation = static_cast<int32_t>(10u | 0x80000000u);
     p.SetExposedExported(true);
     p.BindChannelToEnvelope(1, &envelope);
-    EXPECT_EQ(static_cast<uint32_t>(envelope.artnetChannel), 112u | 0x80000000u);
-    EXPECT_EQ(envelope.flags & Core::Envelope::kExposed, Core::Envelope::kExposed);
+    EXPECT_EQ(static_cast<uint32_t>(envelope.dmxChannel), 112u | 0x80000000u);
+    EXPECT_EQ(envelope.flags & Core::Envelope::kFlagExposed, Core::Envelope::kFlagExposed);
 
     Core::Envelope outside;
-    outside.artnetChannel = 7;
+    outside.dmxChannel = 7;
     p.BindChannelToEnvelope(3, &outside);
-    EXPECT_EQ(outside.artnetChannel, 7);
+    EXPECT_EQ(outside.dmxChannel, 7);
 }
 
 TEST(PropertyNumber, EnvelopesFollowTheTrackAndNeverKeepAFreedOne)
@@ -324,26 +324,26 @@ TEST(PropertyNumber, EnvelopesFollowTheTrackAndNeverKeepAFreedOne)
     ASSERT_TRUE(p->CreateKeyframeTrack(false));
     Core::Envelope envelope;
     p->BindChannelToEnvelope(0, &envelope);
-    EXPECT_EQ(envelope.keyframes, p->GetKeyframes());
+    EXPECT_EQ(envelope.GetKeyframes(), p->GetKeyframes());
 
     p->SetKeyframes(new Core::Keyframe());
-    EXPECT_EQ(envelope.keyframes, p->GetKeyframes());
+    EXPECT_EQ(envelope.GetKeyframes(), p->GetKeyframes());
 
     source->CopyTo(p);  // copies a clone of the source's track
     EXPECT_NE(p->GetKeyframes(), source->GetKeyframes());
-    EXPECT_EQ(envelope.keyframes, p->GetKeyframes());
+    EXPECT_EQ(envelope.GetKeyframes(), p->GetKeyframes());
 
     MemoryLoad load("<PRP name=\"Amount\" value=\"1\"><Keyframe pre=\"1\" post=\"1\"/></PRP>");
     ASSERT_TRUE(p->LoadXml(&load.context));
-    EXPECT_EQ(envelope.keyframes, p->GetKeyframes());
+    EXPECT_EQ(envelope.GetKeyframes(), p->GetKeyframes());
 
     p->SetKeyframes(nullptr);
-    EXPECT_EQ(envelope.keyframes, nullptr);
+    EXPECT_EQ(envelope.GetKeyframes(), nullptr);
     ASSERT_TRUE(p->CreateKeyframeTrack(false));
-    EXPECT_EQ(envelope.keyframes, p->GetKeyframes());
+    EXPECT_EQ(envelope.GetKeyframes(), p->GetKeyframes());
 
     p->Release();
-    EXPECT_EQ(envelope.keyframes, nullptr);
+    EXPECT_EQ(envelope.GetKeyframes(), nullptr);
     source->Release();
 }
 
@@ -362,11 +362,11 @@ TEST(PropertyNumber, EnvelopesMayGoFirstOrMoveToAnotherProperty)
     Core::Envelope moved;
     a.BindChannelToEnvelope(0, &moved);
     b.BindChannelToEnvelope(0, &moved);
-    EXPECT_EQ(moved.keyframes, b.GetKeyframes());
+    EXPECT_EQ(moved.GetKeyframes(), b.GetKeyframes());
     a.SetKeyframes(nullptr);
-    EXPECT_EQ(moved.keyframes, b.GetKeyframes());
+    EXPECT_EQ(moved.GetKeyframes(), b.GetKeyframes());
     b.UnbindEnvelope(&moved);
-    EXPECT_EQ(moved.keyframes, nullptr);
+    EXPECT_EQ(moved.GetKeyframes(), nullptr);
     EXPECT_EQ(moved.source, nullptr);
 }
 

@@ -59,8 +59,8 @@ class MemoryLoad {
 public:
     explicit MemoryLoad(const std::string& text) : document(new Core::XmlDocument()), context(document)
     {
-        parsed = document->Parse(text);
-        context.SetCurrentElement(parsed ? document->GetRoot() : nullptr);
+        parsed = document->Parse(text.c_str(), 0);
+        context.SetCurrentElement(parsed ? document->GetChild(0) : nullptr);
     }
 
     Core::XmlDocument* document;  // owned by the context
