@@ -214,17 +214,21 @@ bool EffectCompiler::Compile(std::string_view sourceName, std::string_view text,
                 }
             }
         }
-        // Buffers that kept the compiler's layout take their offsets from the code.
+        // Buffers that keep the compiler's layout (struct members) take their offsets from the code.
         for (const auto& u : shader.uniformBuffers) {
             uint32_t v = VariableByExactName(effect, u.name);
             if (v == kNone || effect.variables[v].constantBuffer == kNone)
                 continue;
             auto& buffer = effect.constantBuffers[effect.variables[v].constantBuffer];
-            buffer.size = std::max(buffer.size, (u.size + 15) / 16 * 16);
+            bool compilerLayout = false;
+            for (uint32_t m : buffer.members)
+                compilerLayout = compilerLayout || effect.variables[m].varClass == VariableClass::Struct;
+            if (!compilerLayout)
+                continue;
+            buffer.size = (u.size + 15) / 16 * 16;
+            effect.variables[v].size = buffer.size;
             for (uint32_t m : buffer.members) {
                 auto& member = effect.variables[m];
-                if (member.varClass != VariableClass::Struct)
-                    continue;
                 for (const auto& rm : u.members)
                     if (rm.name == member.name) {
                         member.offset = rm.offset;

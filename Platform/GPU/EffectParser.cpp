@@ -899,6 +899,12 @@ private:
         m_desc.constantBuffers.push_back(buffer);
         uint32_t cursor = 0;
         bool packed = true;
+        // Member declarations with and without packoffsets: which is used depends on all members.
+        struct Member {
+            size_t begin, end;
+            std::string packed, plain;
+        };
+        std::vector<Member> members;
         while (!AtEnd() && !Is("}") && m_error.empty()) {
             size_t declStart = m_pos;
             bool rowMajor = false;
@@ -918,7 +924,7 @@ private:
             auto numeric = ParseNumericTypeName(baseType);
             if (baseType == "vector" || baseType == "matrix")
                 numeric = TemplateNumeric(0, baseType);
-            std::string replacement;
+            std::string replacement, plain;
             do {
                 EffectVariable v;
                 v.typeName = typeText;
@@ -969,6 +975,7 @@ private:
                 } else {
                     packed = false;
                 }
+                plain += keep + typeText + " " + v.name + dims + "; ";
                 replacement += keep + typeText + " " + v.name + dims;
                 if (numeric)
                     replacement += " : " + PackOffsetText(v.offset);
@@ -978,10 +985,12 @@ private:
             } while (Accept(",") && m_error.empty());
             Expect(";");
             if (m_error.empty())
-                Replace(m_tokens[declStart].begin, m_tokens[m_pos - 1].end, replacement);
+                members.push_back({m_tokens[declStart].begin, m_tokens[m_pos - 1].end, replacement, plain});
         }
         Expect("}");
         Accept(";");
+        for (auto& m : members)
+            Replace(m.begin, m.end, packed ? m.packed : m.plain);
         if (!packed) {
             // Without D3D offsets for every member, packoffsets on some would mislead: the
             // compiler's layout holds for the whole buffer.

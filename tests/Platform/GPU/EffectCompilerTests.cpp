@@ -2,6 +2,7 @@
 
 #include "Platform/GPU/EffectCompiler.h"
 #include "Platform/GPU/SpirvPostPass.h"
+#include "tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -571,4 +572,79 @@ TEST(SpirvPostPass, TruncatedModulesAreLeftAlone)
     std::vector<uint32_t> tiny = {1, 2};
     UseTightStructuredLayout(tiny);
     EXPECT_EQ(tiny.size(), 2u);
+}
+
+TEST(EffectCompiler, EveryStageCompilesThroughWrappers)
+{
+    std::string text = TestSupport::ReadTestFile("AllStages.fx");
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("AllStages.fx", text, effect, errors)) << errors;
+    ASSERT_EQ(effect.techniques.size(), 1u);
+    const auto& pass = effect.techniques[0].passes[0];
+    for (uint32_t s = 0; s < uint32_t(ShaderStage::Compute); ++s) {
+        ASSERT_NE(pass.shaders[s], kNone) << ShaderStageName(ShaderStage(s));
+        const auto& shader = effect.shaders[pass.shaders[s]];
+        EXPECT_EQ(shader.stage, ShaderStage(s));
+        std::string log;
+        EXPECT_TRUE(TestSupport::ValidSpirv(shader.spirv, log)) << shader.function << ": " << log;
+    }
+    EXPECT_EQ(effect.shaders[pass.shaders[uint32_t(ShaderStage::Geometry)]].arguments, "2");
+    EXPECT_EQ(effect.shaders[pass.shaders[uint32_t(ShaderStage::Vertex)]].arguments, "0.5, 3");
+}
+
+TEST(EffectCompiler, ErrorsAfterAnIncludeKeepTheirFileAndLine)
+{
+    struct OneFile : EffectInclude {
+        bool Open(Type, const std::string&, const std::string&, std::string& text) override
+        {
+            text = "float Shared;\nfloat Helper() { return Shared; }\n";
+            return true;
+        }
+    } include;
+    const char* text = "#include \"common.fxh\"\n"
+                       "float4 PS() : SV_Target\n"
+                       "{\n"
+                       "    return Helper() * missing;\n"
+                       "}\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    std::string preprocessed, errors;
+    ASSERT_TRUE(EffectPreprocessor::Preprocess("main.fx", text, nullptr, &include, preprocessed, errors)) << errors;
+    EffectDescription effect;
+    EXPECT_FALSE(EffectCompiler::Compile("main.fx", preprocessed, effect, errors));
+    EXPECT_NE(errors.find("main.fx:4: 'missing'"), std::string::npos) << errors;
+}
+
+TEST(EffectCompiler, ExplicitPackOffsetsAreKept)
+{
+    const char* text = "cbuffer C : register(b5) { float4 a : packoffset(c2); float b : packoffset(c0.z); };\n"
+                       "float4 PS() : SV_Target { return a * b; }\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("p.fx", text, effect, errors)) << errors;
+    EXPECT_EQ(effect.variables[effect.FindVariableByName("a")].offset, 32u);
+    EXPECT_EQ(effect.variables[effect.FindVariableByName("b")].offset, 8u);
+    const auto& ub = effect.shaders.at(0).uniformBuffers.at(0);
+    EXPECT_EQ(ub.members.at(0).offset, 32u);
+    EXPECT_EQ(ub.members.at(1).offset, 8u);
+    EXPECT_EQ(effect.constantBuffers.at(0).size, 48u);
+}
+
+TEST(EffectCompiler, StructMembersKeepTheCompilersLayout)
+{
+    TestSupport::LogCapture log;
+    const char* text = "struct Light { float3 dir; float power; };\n"
+                       "cbuffer Lights { Light key; float gain; };\n"
+                       "float4 PS() : SV_Target { return float4(key.dir * key.power * gain, 1); }\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("s.fx", text, effect, errors)) << errors;
+    const auto& key = effect.variables[effect.FindVariableByName("key")];
+    EXPECT_EQ(key.varClass, VariableClass::Struct);
+    EXPECT_EQ(key.offset, 0u);
+    EXPECT_EQ(key.size, 16u);
+    EXPECT_EQ(effect.variables[effect.FindVariableByName("gain")].offset, 16u);
+    EXPECT_TRUE(log.Contains("cbuffer Lights has struct members; it keeps the compiler's layout."));
 }

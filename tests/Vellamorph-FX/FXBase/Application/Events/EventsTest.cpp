@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <memory>
 
@@ -41,6 +43,11 @@ struct EventCase {
     const char* name;
     bool children, all, hidden, scenes;
 };
+
+void PrintTo(const EventCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class EventTable : public testing::TestWithParam<EventCase> {};
 
