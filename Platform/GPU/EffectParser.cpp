@@ -90,6 +90,12 @@ std::vector<Token> Tokenize(std::string_view text)
     return tokens;
 }
 
+// Limits that keep hostile sizes from reaching arithmetic or allocations.
+constexpr uint64_t kMaxArrayElements = 65536;
+constexpr uint32_t kMaxStateArray = 4096;
+constexpr uint64_t kMaxConstantBufferBytes = 65536;
+constexpr uint32_t kMaxRegisters = 1u << 24;
+
 const std::vector<std::string_view> kModifiers = {
     "static", "const", "uniform", "extern", "shared", "groupshared", "volatile", "precise", "row_major",
     "column_major", "nointerpolation", "snorm", "unorm", "globallycoherent", "inline"};
@@ -643,9 +649,48 @@ private:
         Replace(m_tokens[start].begin, m_tokens[m_pos - 1].end, "");
     }
 
+    // One array dimension "[n]", multiplied into elements; refuses sizes no D3D object has.
+    bool ArrayDimension(uint32_t& elements, std::string& dims)
+    {
+        if (Peek().kind != TokenKind::Number) {
+            Fail("array size expected");
+            return false;
+        }
+        uint64_t n = strtoull(std::string(Text(Peek())).c_str(), nullptr, 0);
+        uint64_t total = elements ? uint64_t(elements) * n : n;
+        if (n == 0 || total > kMaxArrayElements) {
+            Fail("array size out of range");
+            return false;
+        }
+        ++m_pos;
+        if (!Expect("]"))
+            return false;
+        elements = uint32_t(total);
+        dims += "[" + std::to_string(n) + "]";
+        return true;
+    }
+
+    // A constant buffer holds at most 4096 registers of 16 bytes.
+    bool FitsConstantBuffer(const EffectVariable& v)
+    {
+        if (uint64_t(v.offset) + v.size <= kMaxConstantBufferBytes)
+            return true;
+        Fail("'" + v.name + "' does not fit a constant buffer of 64 KB");
+        return false;
+    }
+
     // Registers are unique across all classes, so a register number is a binding no other
     // resource of the effect shares.
-    uint32_t AllocateRegister(uint32_t count) { return (m_nextRegister += std::max(count, 1u)) - std::max(count, 1u); }
+    uint32_t AllocateRegister(uint32_t count)
+    {
+        uint32_t first = m_nextRegister;
+        if (uint64_t(first) + std::max(count, 1u) > kMaxRegisters) {
+            Fail("too many resources");
+            return kNone;
+        }
+        m_nextRegister += std::max(count, 1u);
+        return first;
+    }
 
     void GlobalVariables(const std::vector<std::string>& modifiers, const std::string& baseType,
                          const std::string& typeText, size_t start)
@@ -663,17 +708,9 @@ private:
             v.name = ExpectIdent();
             std::string dims;
             uint32_t elements = 0;
-            while (Accept("[")) {
-                if (Peek().kind != TokenKind::Number) {
-                    Fail("array size expected");
+            while (Accept("["))
+                if (!ArrayDimension(elements, dims))
                     return;
-                }
-                uint32_t n = uint32_t(strtoul(std::string(Text(Peek())).c_str(), nullptr, 0));
-                ++m_pos;
-                Expect("]");
-                elements = elements ? elements * n : n;
-                dims += "[" + std::to_string(n) + "]";
-            }
             v.elements = elements;
             while (Accept(":")) {
                 if (Is("register") || Is("packoffset")) {
@@ -692,8 +729,13 @@ private:
                 initEnd = m_pos;
             } else if (Is("{")) {
                 if (cls == VariableClass::Blend || cls == VariableClass::DepthStencil ||
-                    cls == VariableClass::Rasterizer || cls == VariableClass::Sampler)
+                    cls == VariableClass::Rasterizer || cls == VariableClass::Sampler) {
+                    if (elements > kMaxStateArray) {
+                        Fail("state array too large");
+                        return;
+                    }
                     states = StateBlocks(cls, std::max(elements, 1u));
+                }
                 else
                     SkipGroup();
             }
@@ -708,6 +750,8 @@ private:
                 Packing p = PackMember(m_globalsCursor, *numeric, rowMajor, elements);
                 v.offset = p.offset;
                 v.size = p.size;
+                if (!FitsConstantBuffer(v))
+                    return;
                 v.constantBuffer = GlobalsBuffer();
                 if (initEnd > initStart)
                     v.initialValue = InitialValue(v, *numeric, initStart, initEnd);
@@ -931,13 +975,9 @@ private:
                 v.varClass = numeric ? VariableClass::Numeric : VariableClass::Struct;
                 v.name = ExpectIdent();
                 std::string dims;
-                while (Accept("[")) {
-                    uint32_t n = uint32_t(strtoul(std::string(Text(Peek())).c_str(), nullptr, 0));
-                    ++m_pos;
-                    Expect("]");
-                    v.elements = v.elements ? v.elements * n : n;
-                    dims += "[" + std::to_string(n) + "]";
-                }
+                while (Accept("["))
+                    if (!ArrayDimension(v.elements, dims))
+                        return;
                 std::optional<uint32_t> explicitOffset;
                 while (Accept(":")) {
                     if (Accept("packoffset")) {
@@ -970,6 +1010,8 @@ private:
                         cursor = std::max(cursor, c);
                     v.offset = p.offset;
                     v.size = p.size;
+                    if (!FitsConstantBuffer(v))
+                        return;
                     if (initEnd > initStart)
                         v.initialValue = InitialValue(v, *numeric, initStart, initEnd);
                 } else {
@@ -1015,7 +1057,7 @@ private:
         for (size_t i = begin; i < end; ++i) {
             std::string_view s = Text(m_tokens[i]);
             if (m_tokens[i].kind == TokenKind::Ident && s.size() > 1 && (s[0] == 'c' || s[0] == 'C')) {
-                uint32_t reg = uint32_t(atoi(std::string(s.substr(1)).c_str()));
+                uint32_t reg = uint32_t(std::min<unsigned long>(strtoul(std::string(s.substr(1)).c_str(), nullptr, 10), 4096));
                 uint32_t comp = 0;
                 if (i + 2 < end && Text(m_tokens[i + 1]) == ".") {
                     std::string_view c = Text(m_tokens[i + 2]);
