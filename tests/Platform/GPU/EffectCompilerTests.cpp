@@ -648,3 +648,35 @@ TEST(EffectCompiler, StructMembersKeepTheCompilersLayout)
     EXPECT_EQ(effect.variables[effect.FindVariableByName("gain")].offset, 16u);
     EXPECT_TRUE(log.Contains("cbuffer Lights has struct members; it keeps the compiler's layout."));
 }
+
+TEST(SpirvPostPass, PixelInputsTakeTheLocationsOfVertexOutputs)
+{
+    const char* text = "struct VSOut { float4 pos : SV_Position; float4 colour : COLOR0; float2 uv : TEXCOORD0; };\n"
+                       "VSOut VS(float4 p : POSITION) { VSOut o; o.pos = p; o.colour = p; o.uv = p.xy; return o; }\n"
+                       "float4 PS(float4 pos : SV_Position, float2 uv : TEXCOORD0) : SV_Target { return uv.xyxy; }\n"
+                       "float4 PSMissing(float3 n : NORMAL) : SV_Target { return n.xyzz; }\n"
+                       "technique11 T {\n"
+                       "  pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PS())); }\n"
+                       "  pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PSMissing())); }\n"
+                       "}\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("link.fx", text, effect, errors)) << errors;
+    const auto& vs = effect.shaders[0];
+    const auto& ps = effect.shaders[1];
+    ASSERT_EQ(vs.outputs.size(), 2u);
+    EXPECT_EQ(vs.outputs[1].semanticName, "TEXCOORD");
+    EXPECT_EQ(vs.outputs[1].location, 1u);
+    ASSERT_EQ(ps.inputs.size(), 1u);
+    EXPECT_EQ(ps.inputs[0].location, 0u);
+
+    std::vector<uint32_t> linked = ps.spirv;
+    ASSERT_TRUE(LinkStageLocations(vs.outputs, ps.inputs, linked, errors)) << errors;
+    EXPECT_EQ(linked.at(ps.inputs[0].locationWordOffset), 1u);
+    std::string log;
+    EXPECT_TRUE(TestSupport::ValidSpirv(linked, log)) << log;
+
+    std::vector<uint32_t> missing = effect.shaders[2].spirv;
+    EXPECT_FALSE(LinkStageLocations(vs.outputs, effect.shaders[2].inputs, missing, errors));
+    EXPECT_EQ(errors, "no output for input NORMAL0");
+}
