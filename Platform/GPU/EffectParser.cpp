@@ -14,7 +14,7 @@ namespace Vellamorph::Platform {
 
 namespace {
 
-enum class TokenKind { Ident, Number, String, Punct, End };
+enum class TokenKind { Ident, Number, String, Punct, PackRowMajor, PackColumnMajor, End };
 
 struct Token {
     TokenKind kind = TokenKind::End;
@@ -47,8 +47,22 @@ std::vector<Token> Tokenize(std::string_view text)
             continue;
         }
         if (c == '#' && lineStart) {
+            size_t begin = i;
             while (i < text.size() && text[i] != '\n')
                 ++i;
+            // #pragma pack_matrix changes the default matrix layout from here on.
+            std::string directive;
+            for (size_t k = begin + 1; k < i; ++k)
+                if (!Core::Ascii::IsSpace(text[k]))
+                    directive += text[k];
+            if (directive.rfind("pragmapack_matrix(", 0) == 0) {
+                Token t;
+                t.begin = begin;
+                t.end = i;
+                t.line = line;
+                t.kind = directive.find("row_major") != std::string::npos ? TokenKind::PackRowMajor : TokenKind::PackColumnMajor;
+                tokens.push_back(t);
+            }
             continue;
         }
         lineStart = false;
@@ -361,9 +375,20 @@ private:
     }
 
     // --- top level ----------------------------------------------------------------------
+    // Takes a pack_matrix pragma token; true when there was one.
+    bool Pragma()
+    {
+        TokenKind k = Peek().kind;
+        if (k != TokenKind::PackRowMajor && k != TokenKind::PackColumnMajor)
+            return false;
+        m_defaultRowMajor = k == TokenKind::PackRowMajor;
+        ++m_pos;
+        return true;
+    }
+
     void TopLevel()
     {
-        if (Accept(";"))
+        if (Accept(";") || Pragma())
             return;
         std::string_view t = Text(Peek());
         if (t == "technique11" || t == "technique10" || t == "technique") {
@@ -699,7 +724,9 @@ private:
         auto numeric = ParseNumericTypeName(baseType);
         if (baseType == "vector" || baseType == "matrix")
             numeric = TemplateNumeric(start, baseType);
-        bool rowMajor = std::find(modifiers.begin(), modifiers.end(), "row_major") != modifiers.end();
+        bool rowMajor = std::find(modifiers.begin(), modifiers.end(), "row_major") != modifiers.end() ||
+                        (m_defaultRowMajor &&
+                         std::find(modifiers.begin(), modifiers.end(), "column_major") == modifiers.end());
         std::string replacement;
         do {
             EffectVariable v;
@@ -755,10 +782,8 @@ private:
                 v.constantBuffer = GlobalsBuffer();
                 if (initEnd > initStart)
                     v.initialValue = InitialValue(v, *numeric, initStart, initEnd);
-                std::string decl;
-                for (const auto& m : modifiers)
-                    if (m == "row_major" || m == "column_major")
-                        decl += m + " ";
+                // The buffer sits before any pack_matrix pragma: the layout is always spelled out.
+                std::string decl = numeric->matrix ? (rowMajor ? "row_major " : "column_major ") : "";
                 m_globals.push_back(decl + typeText + " " + v.name + dims + " : " + PackOffsetText(v.offset));
                 uint32_t index = AddVariable(std::move(v));
                 m_desc.constantBuffers[GlobalsBuffer()].members.push_back(index);
@@ -950,14 +975,17 @@ private:
         };
         std::vector<Member> members;
         while (!AtEnd() && !Is("}") && m_error.empty()) {
+            if (Pragma())
+                continue;
             size_t declStart = m_pos;
-            bool rowMajor = false;
+            bool rowMajor = m_defaultRowMajor;
             std::string keep;
             while (Peek().kind == TokenKind::Ident &&
                    std::find(kModifiers.begin(), kModifiers.end(), Text(Peek())) != kModifiers.end()) {
-                if (Is("row_major") || Is("column_major"))
+                if (Is("row_major") || Is("column_major")) {
                     keep += std::string(Text(Peek())) + " ";
-                rowMajor = rowMajor || Is("row_major");
+                    rowMajor = Is("row_major");
+                }
                 ++m_pos;
             }
             size_t typeStart = m_pos;
@@ -1017,8 +1045,9 @@ private:
                 } else {
                     packed = false;
                 }
-                plain += keep + typeText + " " + v.name + dims + "; ";
-                replacement += keep + typeText + " " + v.name + dims;
+                std::string layout = numeric && numeric->matrix ? (rowMajor ? "row_major " : "column_major ") : keep;
+                plain += layout + typeText + " " + v.name + dims + "; ";
+                replacement += layout + typeText + " " + v.name + dims;
                 if (numeric)
                     replacement += " : " + PackOffsetText(v.offset);
                 replacement += "; ";
@@ -1306,6 +1335,7 @@ private:
     uint32_t m_globalsBuffer = kNone;
     uint32_t m_globalsCursor = 0;
     uint32_t m_nextRegister = 1;  // b0 is the globals' buffer
+    bool m_defaultRowMajor = false;
 
 public:
     std::vector<EffectVariable> m_bufferVariables;

@@ -680,3 +680,27 @@ TEST(SpirvPostPass, PixelInputsTakeTheLocationsOfVertexOutputs)
     EXPECT_FALSE(LinkStageLocations(vs.outputs, effect.shaders[2].inputs, missing, errors));
     EXPECT_EQ(errors, "no output for input NORMAL0");
 }
+
+TEST(EffectCompiler, PackMatrixPragmaChangesTheDefaultLayout)
+{
+    const char* text = "float a;\n"
+                       "#pragma pack_matrix(row_major)\n"
+                       "float3x2 r;\n"
+                       "column_major float3x2 c;\n"
+                       "cbuffer B { float b; float3x2 m; };\n"
+                       "float4 PS() : SV_Target { return float4(a + r[2][1] + c[2][1] + b + m[2][1], 0, 0, 1); }\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("pm.fx", text, effect, errors)) << errors;
+    auto var = [&](const char* n) -> const EffectVariable& { return effect.variables[effect.FindVariableByName(n)]; };
+    EXPECT_TRUE(var("r").rowMajor);
+    EXPECT_EQ(var("r").size, 40u);  // three rows of two
+    EXPECT_FALSE(var("c").rowMajor);
+    EXPECT_EQ(var("c").size, 28u);  // two columns of three
+    EXPECT_EQ(var("c").offset, 64u);
+    EXPECT_TRUE(var("m").rowMajor);
+    for (const auto& ub : effect.shaders.at(0).uniformBuffers)
+        for (const auto& m : ub.members) {
+            EXPECT_EQ(m.offset, var(m.name.c_str()).offset) << m.name;
+}
