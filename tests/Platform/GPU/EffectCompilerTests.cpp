@@ -701,6 +701,6 @@ TEST(EffectCompiler, PackMatrixPragmaChangesTheDefaultLayout)
     EXPECT_EQ(var("c").offset, 64u);
     EXPECT_TRUE(var("m").rowMajor);
     for (const auto& ub : effect.shaders.at(0).uniformBuffers)
-        for (const auto& m : ub.members) {
+        for (const auto& m : ub.members)  // the reflected size counts the padding of the last row
             EXPECT_EQ(m.offset, var(m.name.c_str()).offset) << m.name;
 }
