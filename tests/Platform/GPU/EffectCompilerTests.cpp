@@ -704,3 +704,24 @@ TEST(EffectCompiler, PackMatrixPragmaChangesTheDefaultLayout)
         for (const auto& m : ub.members)  // the reflected size counts the padding of the last row
             EXPECT_EQ(m.offset, var(m.name.c_str()).offset) << m.name;
 }
+
+TEST(EffectCompiler, StructSharedByConstantAndStructuredBufferKeepsBothLayouts)
+{
+    const char* text = "struct Light { float3 dir; float2 size; };\n"
+                       "cbuffer C { Light key; };\n"
+                       "StructuredBuffer<Light> Lights;\n"
+                       "float4 PS() : SV_Target { return float4(key.size + Lights[1].size, key.dir.x, Lights[0].dir.y); }\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("shared.fx", text, effect, errors)) << errors;
+    const auto& ps = effect.shaders.at(0);
+    std::string dis = Disassemble(ps.spirv);
+    // The structured buffer packs tightly (size at 12, 20 bytes apart) ...
+    EXPECT_NE(dis.find("Offset 12"), std::string::npos) << dis;
+    EXPECT_NE(dis.find("ArrayStride 20"), std::string::npos) << dis;
+    // ... while the constant buffer's copy keeps its 16-byte rows (size at 16).
+    EXPECT_NE(dis.find("Offset 16"), std::string::npos) << dis;
+    std::string log;
+    EXPECT_TRUE(TestSupport::ValidSpirv(ps.spirv, log)) << log;
+}
