@@ -725,3 +725,29 @@ TEST(EffectCompiler, StructSharedByConstantAndStructuredBufferKeepsBothLayouts)
     std::string log;
     EXPECT_TRUE(TestSupport::ValidSpirv(ps.spirv, log)) << log;
 }
+
+TEST(EffectCompiler, TextureReadWithTwoSamplerKindsKeepsOneBinding)
+{
+    const char* text = "Texture2D<float> Shadow : SHADOW;\nSamplerState Plain;\n"
+                       "SamplerComparisonState Less { ComparisonFunc = LESS; Filter = COMPARISON_MIN_MAG_MIP_LINEAR; };\n"
+                       "float4 PS(float4 p : SV_Position) : SV_Target\n"
+                       "{ return Shadow.Sample(Plain, p.xy) + Shadow.SampleCmp(Less, p.xy, 0.5); }\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("cmp.fx", text, effect, errors)) << errors;
+    const auto& ps = effect.shaders.at(0);
+    // glslang splits the texture into a depth and a plain image: both at the variable's binding.
+    uint32_t shadow = effect.FindVariableByName("Shadow");
+    int images = 0;
+    for (const auto& b : ps.bindings)
+        if (b.name == "Shadow") {
+            ++images;
+            EXPECT_EQ(b.binding, effect.variables[shadow].registerIndex);
+            EXPECT_EQ(b.variable, shadow);
+        }
+    EXPECT_EQ(images, 2);
+    EXPECT_EQ(effect.stateBlocks[effect.FindStateVariable("Less")].sampler.comparisonFunc, 2u);
+    std::string log;
+    EXPECT_TRUE(TestSupport::ValidSpirv(ps.spirv, log)) << log;
+}
