@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <thread>
 
 namespace Vellamorph::Platform {
@@ -223,6 +224,10 @@ bool EffectCompiler::Compile(std::string_view sourceName, std::string_view text,
             t.join();
     }
 
+    // Blocks the compiler makes itself ("$Global" for struct-typed uniforms) get numbers after
+    // the effect's registers, by name, so they too bind alike in every stage.
+    std::map<std::string, uint32_t> extraBindings;
+    uint32_t nextExtra = parsed.registerCount;
     bool ok = true;
     for (size_t i = 0; i < effect.shaders.size(); ++i) {
         errors += shaderErrors[i];
@@ -244,6 +249,13 @@ bool EffectCompiler::Compile(std::string_view sourceName, std::string_view text,
                     b.variable = owner;
                     PatchWord(shader.spirv, b.bindingWordOffset, b.binding);
                 }
+            }
+            if (b.variable == kNone) {
+                auto [it, added] = extraBindings.emplace(b.name, nextExtra);
+                if (added)
+                    nextExtra += b.arraySize;
+                b.binding = it->second;
+                PatchWord(shader.spirv, b.bindingWordOffset, b.binding);
             }
         }
         // Buffers that keep the compiler's layout (struct members) take their offsets from the code.

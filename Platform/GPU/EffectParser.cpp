@@ -364,6 +364,7 @@ private:
         }
         out.append(m_text.substr(at));
         m_parsed.text = std::move(out);
+        m_parsed.registerCount = m_nextRegister;
 
         if (!m_globals.empty()) {
             std::string block = std::string("cbuffer ") + kGlobalsBufferHlslName + " : register(b0) {";

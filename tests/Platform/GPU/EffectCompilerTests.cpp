@@ -751,3 +751,36 @@ TEST(EffectCompiler, TextureReadWithTwoSamplerKindsKeepsOneBinding)
     std::string log;
     EXPECT_TRUE(TestSupport::ValidSpirv(ps.spirv, log)) << log;
 }
+
+TEST(EffectCompiler, CompilerMadeBlocksBindAlikeInEveryStage)
+{
+    TestSupport::LogCapture log;
+    const char* text = "struct Tint { float4 colour; };\n"
+                       "Tint Extra;\n"
+                       "Texture2D OnlyInPixel;\n"
+                       "SamplerState Linear;\n"
+                       "float4 VS(float4 p : POSITION) : SV_Position { return p * Extra.colour; }\n"
+                       "float4 PS(float4 p : SV_Position) : SV_Target { return OnlyInPixel.Sample(Linear, p.xy) * Extra.colour; }\n"
+                       "technique11 T { pass { SetVertexShader(CompileShader(vs_5_0, VS()));\n"
+                       "                       SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("extra.fx", text, effect, errors)) << errors;
+    const ReflectedBinding* inVertex = FindBinding(effect.shaders[0], "$Global");
+    const ReflectedBinding* inPixel = FindBinding(effect.shaders[1], "$Global");
+    ASSERT_NE(inVertex, nullptr);
+    ASSERT_NE(inPixel, nullptr);
+    EXPECT_EQ(inVertex->binding, inPixel->binding);
+    EXPECT_EQ(effect.shaders[0].spirv.at(inVertex->bindingWordOffset), inVertex->binding);
+    // Not the number of any variable of the effect.
+    for (const auto& v : effect.variables) {
+        if (v.registerIndex != kNone) {
+            EXPECT_NE(v.registerIndex, inVertex->binding) << v.name;
+        }
+    }
+    for (const auto& s : effect.shaders) {
+        std::string validation;
+        EXPECT_TRUE(TestSupport::ValidSpirv(s.spirv, validation)) << validation;
+    }
+    EXPECT_TRUE(log.Contains("global 'Extra' of type Tint keeps the compiler's layout."));
+}
