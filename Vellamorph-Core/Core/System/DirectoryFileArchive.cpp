@@ -1,5 +1,6 @@
 #include "Vellamorph-Core/Core/System/DirectoryFileArchive.h"
 
+#include "Vellamorph-Core/Core/System/ContainedPaths.h"
 #include "Vellamorph-Core/Core/System/FileStream.h"
 #include "Vellamorph-Core/Core/System/FileUtils.h"
 #include "Vellamorph-Core/Core/System/Log.h"
@@ -11,28 +12,11 @@
 
 namespace Vellamorph::Core {
 
-namespace {
-
-bool ClimbsOut(const std::u16string& relative)
-{
-    size_t start = 0;
-    while (start <= relative.size()) {
-        size_t end = relative.find_first_of(u"\\/", start);
-        if (end == std::u16string::npos)
-            end = relative.size();
-        if (relative.compare(start, end - start, u"..") == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-} // namespace
-
 bool DirectoryFileArchive::FullPath(const std::u16string& name, std::u16string& out) const
 {
     const std::u16string relative = MakeRelativePathW(name);
-    if (ClimbsOut(relative) || relative.find(u':') != std::u16string::npos) {
+    // An empty name is the root itself (a listing of the whole folder).
+    if (!relative.empty() && !IsContainedRelativePathW(relative)) {
         VM_WARNING << "DirectoryFileArchive: refused a name outside the project folder: " << WideToUtf8(name);
         return false;
     }

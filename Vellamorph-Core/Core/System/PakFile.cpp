@@ -6,6 +6,7 @@
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-Core/Core/System/BaseFileArchive.h"
+#include "Vellamorph-Core/Core/System/ContainedPaths.h"
 #include "Vellamorph-Core/Core/System/FileStream.h"
 #include "Vellamorph-Core/Core/System/FileUtils.h"
 #include "Vellamorph-Core/Core/System/Log.h"
@@ -28,20 +29,6 @@ uint32_t ReadU32(const uint8_t* p)
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
-}
-
-bool HasParentComponent(const std::u16string& path)
-{
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of(u"\\/", start);
-        if (end == std::u16string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, u"..") == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
 }
 
 std::string Narrowed(const std::u16string& text)
@@ -448,7 +435,7 @@ bool PakFile::ExtractTo(const std::u16string& folder)
         std::u16string name = MakeRelativePathW(Utf8ToWide(e.name));
         FileUtils::NormalisePathInPlace(name);
         const std::u16string path = folder + u"\\" + name;
-        bool ok = !HasParentComponent(name) && name.find(u':') == std::u16string::npos;
+        bool ok = IsContainedRelativePathW(name);
         if (ok) {
             std::u16string drive, directory, file, extension;
             SplitPathW(path, drive, directory, file, extension);
