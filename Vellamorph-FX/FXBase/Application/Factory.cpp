@@ -185,8 +185,9 @@ bool Factory::ApplyClassDescription(const Core::XmlNode* element)
             if (colour)
                 info.colour = static_cast<int32_t>(std::strtoul(colour, nullptr, 16));
             if (nodeShape) {
-                const int shape = std::atoi(nodeShape);
-                info.nodeShape = (shape < 0 || shape > 13) ? 13 : shape;
+                // Saturated rather than overflowing; anything outside 0..13 becomes 13.
+                const long long shape = std::strtoll(nodeShape, nullptr, 10);
+                info.nodeShape = (shape < 0 || shape > 13) ? 13 : static_cast<int32_t>(shape);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "Vellamorph-FX/FXBase/Application/NodeChildNode.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,6 +73,17 @@ void WriteInputLink(Core::Stream& stream, const InputLink& link, bool withExposu
     } else {
         WriteText(stream, "/>\n");
     }
+}
+
+// C atoi over a decimal prefix, saturated to 32 bits instead of overflowing.
+int32_t ParseInt(const char* text)
+{
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
 }
 
 const char* Attribute(const Core::XmlNode* element, const char* name)
@@ -263,20 +275,20 @@ bool Effect::LoadXml(DocumentLoadContext* context)
         for (int i = 0; i < 4; ++i) {
             while (*at == ' ')
                 ++at;
-            m_nodeGraphRect[i] = std::atoi(at);
+            m_nodeGraphRect[i] = ParseInt(at);
             while (*at && *at != ' ')
                 ++at;
         }
     }
     if (expanded)
-        m_expanded = std::atoi(expanded) != 0;
+        m_expanded = ParseInt(expanded) != 0;
     if (visible)
-        m_visible = std::atoi(visible) != 0;
+        m_visible = ParseInt(visible) != 0;
     if (nodegraphVisible)
-        m_nodeGraphVisible = std::atoi(nodegraphVisible) != 0;
+        m_nodeGraphVisible = ParseInt(nodegraphVisible) != 0;
     if (exdesc)
         m_extraDescription = exdesc;
-    m_pinned = pinned ? std::atoi(pinned) : 0;
+    m_pinned = pinned ? ParseInt(pinned) : 0;
 
     bool ok = true;
     for (uint32_t i = 0; i < element->GetNumChildren() && ok; ++i) {
@@ -359,7 +371,7 @@ bool Effect::LoadChildNodes(DocumentLoadContext* /*context*/, const Core::XmlNod
         const char* rectNames[4][2] = {{"rectLeft", "rl"}, {"rectTop", "rt"}, {"rectRight", "rr"}, {"rectBottom", "rb"}};
         for (int k = 0; k < 4; ++k) {
             const char* value = AttributeOr(cn, rectNames[k][0], rectNames[k][1]);
-            record->rect[k] = value ? std::atoi(value) : defaults[k];
+            record->rect[k] = value ? ParseInt(value) : defaults[k];
         }
         for (uint32_t j = 0; j < cn->GetNumChildren(); ++j) {
             const Core::XmlNode* list = cn->GetChild(j);
