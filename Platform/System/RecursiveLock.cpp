@@ -4,7 +4,6 @@ namespace Vellamorph::Platform {
 
 RecursiveLock::RecursiveLock()
 {
-    // A recursive POSIX mutex also reports an unlock by a thread that does not own it.
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
@@ -17,19 +16,35 @@ RecursiveLock::~RecursiveLock()
     pthread_mutex_destroy(&m_mutex);
 }
 
+void RecursiveLock::Entered()
+{
+    if (m_depth++ == 0)
+        m_owner = std::this_thread::get_id();
+}
+
 void RecursiveLock::Lock()
 {
     pthread_mutex_lock(&m_mutex);
+    Entered();
 }
 
 bool RecursiveLock::TryLock()
 {
-    return pthread_mutex_trylock(&m_mutex) == 0;
+    if (pthread_mutex_trylock(&m_mutex) != 0)
+        return false;
+    Entered();
+    return true;
 }
 
 bool RecursiveLock::Unlock()
 {
-    return pthread_mutex_unlock(&m_mutex) == 0;
+    // Only the owner may leave; anyone else is refused before the mutex is touched.
+    if (m_owner.load() != std::this_thread::get_id())
+        return false;
+    if (--m_depth == 0)
+        m_owner = std::thread::id();
+    pthread_mutex_unlock(&m_mutex);
+    return true;
 }
 
 } // namespace Vellamorph::Platform

@@ -3,6 +3,9 @@
 // calling thread does not hold is refused (false) instead of corrupting it.
 #include <pthread.h>
 
+#include <atomic>
+#include <thread>
+
 namespace Vellamorph::Platform {
 
 class RecursiveLock {
@@ -17,7 +20,11 @@ public:
     bool Unlock();
 
 private:
+    void Entered();
+
     pthread_mutex_t m_mutex;
+    std::atomic<std::thread::id> m_owner{};
+    int m_depth = 0;  // touched only by the owner
 };
 
 } // namespace Vellamorph::Platform

@@ -1,11 +1,13 @@
 // Reading a password-protected, deflated project entry of ~3 MB from a ~30 MB archive
 // appended to an executable, three ways:
-//   CurrentArchive: through the installed zip archive, as a project file is opened;
+//   CurrentArchive: a Core file stream opened by name with the zip archive installed, as
+//                   the player reads a project file;
 //   Reference:      a plain in-process read of the same entry (raw read, decrypt, inflate, CRC);
 //   UnzipTool:      `unzip -p -P` on the same archive.
 // MB/s counts the entry's inflated bytes.
 #include "Vellamorph-Core/Core/System/BaseFileArchive.h"
 #include "Vellamorph-Core/Core/System/CZipper.h"
+#include "Vellamorph-Core/Core/System/FileStream.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/Stream.h"
 #include "Vellamorph-Core/Core/System/ZipFileArchive.h"
@@ -145,14 +147,13 @@ void CurrentArchive(benchmark::State& state)
     ScopedFileArchive installed(&zip);
     std::vector<char> out(f.texture.size());
     for (auto _ : state) {
-        Stream* stream = nullptr;
-        std::u16string path;
-        if (!FileArchive->OpenFile(stream, path, u"C:\\x\\data\\tex.png")) {
+        FileStream file;  // as any reader opens a project file
+        if (!file.Open(u"C:\\x\\data\\tex.png", true, false, false)) {
             state.SkipWithError("entry did not open");
             return;
         }
-        const uint64_t got = stream->Read(out.data(), out.size());
-        FileArchive->ReleaseFile(&stream, path);
+        const uint64_t got = file.Read(out.data(), out.size());
+        file.Close();
         if (got != f.texture.size()) {
             state.SkipWithError("short entry");
             return;

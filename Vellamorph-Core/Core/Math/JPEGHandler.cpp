@@ -91,8 +91,9 @@ bool JPEGHandler::DecodeFromStream(JPEGImage& image, Stream& stream, void* desti
 {
     const stbi_io_callbacks callbacks = {&JPEGHandler::StreamRead, &JPEGHandler::StreamSkip,
                                          &JPEGHandler::StreamAtEnd};
+    StbStream::Source probe{&stream};
     int w = 0, h = 0, components = 0;
-    const bool known = stbi_info_from_callbacks(&callbacks, &stream, &w, &h, &components) != 0;
+    const bool known = stbi_info_from_callbacks(&callbacks, &probe, &w, &h, &components) != 0;
     stream.SetPosition(0, Stream::kBegin);
     if (!known) {
         VM_WARNING << "JPEGHandler: unreadable image header (" << stbi_failure_reason() << ")";
@@ -101,17 +102,23 @@ bool JPEGHandler::DecodeFromStream(JPEGImage& image, Stream& stream, void* desti
     const int bpp = BytesPerPixel(components);
     if (bpp == 0)
         return false;
-    const bool is16 = stbi_is_16_bit_from_callbacks(&callbacks, &stream) != 0;
+    const bool is16 = stbi_is_16_bit_from_callbacks(&callbacks, &probe) != 0;
     stream.SetPosition(0, Stream::kBegin);
 
+    StbStream::Source source{&stream};
     int dw = 0, dh = 0, dc = 0;
-    void* decoded = is16 ? static_cast<void*>(stbi_load_16_from_callbacks(&callbacks, &stream, &dw, &dh, &dc, bpp))
-                         : static_cast<void*>(stbi_load_from_callbacks(&callbacks, &stream, &dw, &dh, &dc, bpp));
+    void* decoded = is16 ? static_cast<void*>(stbi_load_16_from_callbacks(&callbacks, &source, &dw, &dh, &dc, bpp))
+                         : static_cast<void*>(stbi_load_from_callbacks(&callbacks, &source, &dw, &dh, &dc, bpp));
     if (!decoded) {
         VM_WARNING << "JPEGHandler: decoding failed (" << stbi_failure_reason() << ")";
         return false;
     }
     auto* pixels = static_cast<uint8_t*>(decoded);
+    if (source.ranOut) {
+        VM_WARNING << "JPEGHandler: image data truncated";
+        stbi_image_free(pixels);
+        return false;
+    }
     if (dw != w || dh != h) {
         VM_WARNING << "JPEGHandler: decoded size " << dw << " x " << dh << " differs from the header's " << w << " x "
                    << h;

@@ -22,8 +22,9 @@ bool PNGLoader::Load(Stream& stream, void* buffer, uint32_t rowPitch, uint32_t e
                      uint32_t expectedHeight)
 {
     const stbi_io_callbacks callbacks = {&PNGLoader::StreamRead, &PNGLoader::StreamSkip, &PNGLoader::StreamEof};
+    StbStream::Source probe{&stream};
     int w = 0, h = 0, fileChannels = 0;
-    if (!stbi_info_from_callbacks(&callbacks, &stream, &w, &h, &fileChannels)) {
+    if (!stbi_info_from_callbacks(&callbacks, &probe, &w, &h, &fileChannels)) {
         VM_WARNING << "PNGLoader: unreadable image header (" << stbi_failure_reason() << ")";
         return false;
     }
@@ -38,15 +39,21 @@ bool PNGLoader::Load(Stream& stream, void* buffer, uint32_t rowPitch, uint32_t e
     default: VM_ASSERT_FAILED("0") << "Unknown PNG format"; return false;
     }
 
-    const bool is16 = stbi_is_16_bit_from_callbacks(&callbacks, &stream) != 0;
+    const bool is16 = stbi_is_16_bit_from_callbacks(&callbacks, &probe) != 0;
     stream.SetPosition(0, Stream::kBegin);
     const uint64_t bytesPerSample = is16 ? 2 : 1;
 
+    StbStream::Source source{&stream};
     int dw = 0, dh = 0, dc = 0;
-    void* decoded = is16 ? static_cast<void*>(stbi_load_16_from_callbacks(&callbacks, &stream, &dw, &dh, &dc, wanted))
-                         : static_cast<void*>(stbi_load_from_callbacks(&callbacks, &stream, &dw, &dh, &dc, wanted));
+    void* decoded = is16 ? static_cast<void*>(stbi_load_16_from_callbacks(&callbacks, &source, &dw, &dh, &dc, wanted))
+                         : static_cast<void*>(stbi_load_from_callbacks(&callbacks, &source, &dw, &dh, &dc, wanted));
     if (!decoded) {
         VM_WARNING << "PNGLoader: decoding failed (" << stbi_failure_reason() << ")";
+        return false;
+    }
+    if (source.ranOut) {
+        VM_WARNING << "PNGLoader: image data truncated";
+        stbi_image_free(decoded);
         return false;
     }
     // The rows below are sized from what the decoder delivered, which must be what the

@@ -5,6 +5,8 @@
 #include "Vellamorph-Core/Core/System/PathUtils.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
+#include "Vellamorph-Core/Core/System/ContainedPaths.h"
+#include "Vellamorph-Core/Core/System/FileUtils.h"
 #include "Vellamorph-Core/Core/System/MemStream.h"
 #include "Vellamorph-Core/Core/System/ZipAesDecryptor.h"
 #include "Vellamorph-Core/Core/System/ZipChunkPipeline.h"
@@ -70,17 +72,10 @@ std::string FileNamePart(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// Windows full-path resolution, as far as our paths need it: a relative path is taken
-// against the current folder.
 std::string FullPath(const std::string& path)
 {
-    const bool absolute = IsSeparator(path[0]) || (path.size() >= 2 && path[1] == ':');
-    if (absolute)
-        return path;
-    char cwd[4096];
-    if (!::getcwd(cwd, sizeof(cwd)))
-        return path;
-    return Join(cwd, path);
+    std::u16string full;
+    return FileUtils::GetFullPath(full, Utf8ToWide(path)) ? WideToUtf8(full) : path;
 }
 
 bool ExtensionMatches(const char* name, const char* ext)
@@ -113,8 +108,13 @@ bool CUnzipper::OpenZip(const char* path)
     if (!file->OpenExisting(full, true))
         return false;
     zlib_filefunc64_def io;
-    FillZipFileIo(io, true);
+    FillZipFileIo(io, false);
     unzFile zip = unzOpen2_64(file.get(), &io);
+    if (!zip) {
+        // An archive with no entries: minizip finds its end record only with a byte in front.
+        FillZipFileIo(io, true);
+        zip = unzOpen2_64(file.get(), &io);
+    }
     if (!zip)
         return false;
     m_zip = zip;
@@ -251,21 +251,7 @@ bool CUnzipper::GetEntryInfoAt(int index, EntryInfo& out)
 
 bool CUnzipper::IsFolderAttribute(uint32_t attributes) { return (attributes & 0x10) || (attributes & 0x40000000); }
 
-bool CUnzipper::IsSafeEntryName(const std::string& name)
-{
-    if (name.empty() || IsSeparator(name[0]) || name.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
+bool CUnzipper::IsSafeEntryName(const std::string& name) { return IsContainedRelativePath(name); }
 
 bool CUnzipper::ReadAt(void* buffer, uint64_t size, uint64_t offset)
 {
@@ -434,6 +420,15 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
     if (method == 0 ? rawLeft != expected : expected > rawLeft * kMaxInflateRatio + 64)
         return false;
 
+    auto fill = [&](uint8_t* data, size_t size) -> bool {
+        if (!readRaw(data, size))
+            return false;
+        if (aesDecryptor && !aesDecryptor->Decrypt(data, size))
+            return false;
+        if (cipher)
+            cipher->Decrypt(data, size);
+        return true;
+    };
     auto finish = [&](uint32_t crc) -> bool {
         if (aesDecryptor) {
             uint8_t code[ZipAesDecryptor::kAuthCodeSize];
@@ -454,12 +449,8 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
         const uint64_t wholeSize = rawLeft;
         for (uint64_t at = 0; at < wholeSize;) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(kRawChunk, wholeSize - at));
-            if (!readRaw(whole.get() + at, n))
+            if (!fill(whole.get() + at, n))
                 return false;
-            if (aesDecryptor && !aesDecryptor->Decrypt(whole.get() + at, n))
-                return false;
-            if (cipher)
-                cipher->Decrypt(whole.get() + at, n);
             at += n;
         }
         std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
@@ -486,7 +477,7 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
         }
     } inflateEndGuard{&z, method == Z_DEFLATED};
 
-    std::vector<uint8_t> input(static_cast<size_t>(std::min<uint64_t>(kRawChunk, std::max<uint64_t>(rawLeft, 1))));
+    std::vector<uint8_t> input;  // the inline reader's chunk; the worker has its own
     std::vector<uint8_t> staging(memory ? 0 : kOutStep);
     uint8_t scratch[64];
     uint64_t produced = 0;
@@ -509,15 +500,6 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
 
     // Reading and decrypting a large encrypted entry runs on a worker, overlapped with
     // inflating; small or plain entries are read inline.
-    auto fill = [&](uint8_t* data, size_t size) -> bool {
-        if (!readRaw(data, size))
-            return false;
-        if (aesDecryptor && !aesDecryptor->Decrypt(data, size))
-            return false;
-        if (cipher)
-            cipher->Decrypt(data, size);
-        return true;
-    };
     std::unique_ptr<ZipChunkPipeline> pipeline;
     if ((cipher || aesDecryptor) && method == Z_DEFLATED && rawLeft >= kPipelineMinimum)
         pipeline = std::make_unique<ZipChunkPipeline>(rawLeft, kPipelineChunk, fill);
@@ -526,6 +508,8 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
             if (!pipeline->Next(data, size))
                 return false;
         } else {
+            if (input.empty())
+                input.resize(static_cast<size_t>(std::min<uint64_t>(kRawChunk, rawLeft)));
             size = static_cast<size_t>(std::min<uint64_t>(input.size(), rawLeft));
             if (!fill(input.data(), size))
                 return false;

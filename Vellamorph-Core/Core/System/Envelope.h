@@ -23,6 +23,7 @@ public:
         kFlagPixelPosition = 8,  // pixels to -1..1
         kFlagPixelSize = 16,     // pixels to 0..2
         kFlagUseHeight = 32,     // pixel conversions use the render height
+        kFlagExposed = 64,       // its property is exported as an exposed control
     };
     static constexpr int32_t kNoDmxChannel = -1;
     static constexpr uint32_t kDmx16Bit = 0x80000000u;  // high bit of the DMX channel

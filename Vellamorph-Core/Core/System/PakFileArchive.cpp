@@ -1,6 +1,6 @@
 #include "Vellamorph-Core/Core/System/PakFileArchive.h"
 
-#include "Platform/System/FileSystem.h"
+#include "Vellamorph-Core/Core/System/FileUtils.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/MemStream.h"
 #include "Vellamorph-Core/Core/System/PakFile.h"
@@ -45,7 +45,7 @@ void PakFileArchive::ListFiles(std::vector<FileListEntry>& list, const std::u16s
 
 bool PakFileArchive::AddFile(const std::u16string& filePath, const std::u16string& name)
 {
-    return m_pak && Platform::PathExists(WideToUtf8(filePath)) &&
+    return m_pak && FileUtils::PathExists(filePath) &&
            m_pak->AppendFile(WideToUtf8(name).c_str(), filePath, 0);
 }
 

@@ -1,6 +1,6 @@
 #include "Vellamorph-Core/Core/System/ZipFileArchive.h"
 
-#include "Platform/System/FileSystem.h"
+#include "Vellamorph-Core/Core/System/FileUtils.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/ZipUtils.h"
@@ -32,7 +32,7 @@ void ZipFileArchive::ListFiles(std::vector<FileListEntry>& list, const std::u16s
 
 bool ZipFileArchive::AddFile(const std::u16string& filePath, const std::u16string& name)
 {
-    return m_record && Platform::PathExists(WideToUtf8(filePath)) && ZipUtils::AddFileToZipAs(m_record, filePath, name);
+    return m_record && FileUtils::PathExists(filePath) && ZipUtils::AddFileToZipAs(m_record, filePath, name);
 }
 
 bool ZipFileArchive::WriteFile(const void* data, uint64_t size, const std::u16string& name)

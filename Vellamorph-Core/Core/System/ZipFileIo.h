@@ -15,7 +15,8 @@ using ZipDiskFile = Platform::File;
 // positioned (pread/pwrite), so the file position itself is never used.
 // leadingPad shows the reader one zero byte in front of the file: minizip's search for the
 // end record never looks at offset 0, so an archive with no entries (the end record alone)
-// would not open; the pad is accounted for like data in front of an appended archive.
+// would not open; the pad is accounted for like data in front of an appended archive. Only
+// a fallback: minizip looks for a zip64 end record without that allowance.
 void FillZipFileIo(zlib_filefunc64_def& functions, bool leadingPad);
 
 } // namespace Vellamorph::Core

@@ -17,11 +17,6 @@
 namespace Vellamorph::FXBase {
 
 namespace {
-// Envelope flag: the property behind it is exposed.
-constexpr uint32_t kEnvelopeExposed = 0x40;
-} // namespace
-
-namespace {
 
 constexpr uint32_t kMinStorage = 16;
 constexpr double kRadiansToDegrees = 57.29577951308232;
@@ -421,8 +416,8 @@ void PropertyNumber::BindChannelToEnvelope(uint32_t channel, Core::Envelope* env
     envelope->dmxChannel = id;
     envelope->dmxMinimum = artnetMinVal;
     envelope->dmxMaximum = artnetMaxVal;
-    envelope->flags = exposure[kExposureExposed].isExported ? (envelope->flags | kEnvelopeExposed)
-                                                            : (envelope->flags & ~kEnvelopeExposed);
+    envelope->flags = exposure[kExposureExposed].isExported ? (envelope->flags | Core::Envelope::kFlagExposed)
+                                                            : (envelope->flags & ~Core::Envelope::kFlagExposed);
 }
 
 void PropertyNumber::RecordValue(int32_t time, float value)

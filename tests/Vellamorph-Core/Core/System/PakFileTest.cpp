@@ -305,9 +305,13 @@ TEST_P(PakFileCorrupt, IsRefusedWithALogLine)
     PakFile pak;
     pak.SetName("bad");
     EXPECT_FALSE(pak.LoadFromFile(W(dir / "bad.pak")));
-    ASSERT_EQ(log.records.size(), 1u);
-    EXPECT_EQ(log.records[0].level, 1);
-    EXPECT_NE(log.records[0].message.find(GetParam().message), std::string::npos) << log.records[0].message;
+    std::vector<TestSupport::LogRecord> warnings;  // the file stream logs its open as a message
+    for (const auto& r : log.records)
+        if (r.level != 0)
+            warnings.push_back(r);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].level, 1);
+    EXPECT_NE(warnings[0].message.find(GetParam().message), std::string::npos) << warnings[0].message;
     EXPECT_EQ(pak.GetCount(), 0u);
     uint64_t size = 0;
     EXPECT_EQ(pak.Find(size, "a.txt"), nullptr);

@@ -224,6 +224,28 @@ TEST(ZipUtils, WritingRecordsAndRefusals)
     EXPECT_EQ(ReadFile(dir / "unpacked/assets/image.png"), "PNGDATA");
 }
 
+TEST(ZipFileArchive, AddFileOfMissingFileLeavesTheArchive)
+{
+    TempDir dir;
+    WriteFile(dir / "disk/real.png", "real");
+    ZipUtils::ZipFile* writer = nullptr;
+    ASSERT_TRUE(ZipUtils::OpenZipFileForWriting(W(dir / "w.zip"), &writer, false));
+    {
+        ZipFileArchive archive(writer);
+        EXPECT_FALSE(archive.AddFile(W(dir / "disk/missing.png"), u"assets\\missing.png"));
+        EXPECT_TRUE(archive.AddFile(W(dir / "disk/real.png"), u"C:\\assets\\renamed.png"));
+        EXPECT_TRUE(archive.WriteFile("abc", 3, u"notes.txt"));
+    }
+    ZipUtils::ZipFile* reader = nullptr;
+    ASSERT_TRUE(ZipUtils::OpenZipFile(W(dir / "w.zip"), reader));
+    std::unique_ptr<ZipUtils::ZipFile> owned(reader);
+    std::vector<FileListEntry> list;
+    ASSERT_TRUE(ZipUtils::ListEntries(list, reader, u"", nullptr));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].path, u"assets\\real.png");  // the folder of the name, the file's own name
+    EXPECT_EQ(ReadEntry(reader, u"notes.txt"), "abc");
+}
+
 TEST(ZipUtils, CreateZipFileReplacesAFile)
 {
     TempDir dir;

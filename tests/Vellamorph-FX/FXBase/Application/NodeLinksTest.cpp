@@ -15,7 +15,7 @@
 namespace Vellamorph::FXBase {
 namespace {
 
-using Doubles::TestEffect;
+using NodeDoubles::TestEffect;
 
 // Records which inputs the link operations reported as changed.
 class LinkNode : public TestEffect {
@@ -238,15 +238,15 @@ TEST_F(NodeLinksTest, DuplicateCreatesTheSameClassThroughTheRegistry)
 
     Document document;
     auto* registry = new FactoryManager();
-    registry->AddFactory(Doubles::NewTestFactory());
+    registry->AddFactory(NodeDoubles::NewTestFactory());
     document.factoryManager = registry;
     EXPECT_EQ(node->Duplicate(0, nullptr), nullptr);
     EXPECT_EQ(log.records.back().message, "unable to duplicate effect");
 
-    node->classInfo.classId = Doubles::kTestClassId;
+    node->classInfo.classId = NodeDoubles::kTestClassId;
     Node* copy = node->Duplicate(4, nullptr);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(static_cast<Effect*>(copy)->classInfo.classId, Doubles::kTestClassId);
+    EXPECT_EQ(static_cast<Effect*>(copy)->classInfo.classId, NodeDoubles::kTestClassId);
     EXPECT_EQ(copy->GetRefCount(), 1);
     EXPECT_EQ(copy->m_parent, nullptr);
     copy->Release();
