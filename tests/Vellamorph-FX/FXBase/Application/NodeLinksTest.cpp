@@ -24,6 +24,21 @@ public:
     std::vector<std::string> changed;
 };
 
+InputConnection Named(const char* name)
+{
+    InputConnection c;
+    c.name = name;
+    return c;
+}
+
+InputLink LinkTo(const char* guid, const char* inputName)
+{
+    InputLink link;
+    link.guid = guid;
+    link.inputName = inputName;
+    return link;
+}
+
 class NodeLinksTest : public ::testing::Test {
 protected:
     ~NodeLinksTest() override { node->Release(); }
@@ -88,8 +103,8 @@ TEST_F(NodeLinksTest, NodeInputLinksAreNotNotified)
 
 TEST_F(NodeLinksTest, ValueLinkShowsTheValueNodesConnection)
 {
-    node->m_inputConnections.push_back(InputConnection{"Value Nodes"});
-    node->m_inputConnections.push_back(InputConnection{"Colour"});
+    node->m_inputConnections.push_back(Named("Value Nodes"));
+    node->m_inputConnections.push_back(Named("Colour"));
     node->AddInputLinkByGuid("G", "!value");
     EXPECT_TRUE(node->m_inputConnections[0].visible);
     EXPECT_FALSE(node->m_inputConnections[1].visible);
@@ -99,7 +114,7 @@ TEST_F(NodeLinksTest, InputLinkMatchesByAlternativeNameUnlessExcluded)
 {
     Core::NodeInput input("Texture", 1);
     input.AddAlternativeName("Map");
-    InputConnection c{"Texture"};
+    InputConnection c = Named("Texture");
     c.input = &input;
     node->m_inputConnections.push_back(c);
     c.excludedFromLinkMatching = true;
@@ -319,8 +334,8 @@ TEST(ChildNodeTest, ConnectionsAreGroupedByPath)
     auto* engine = new InputEngineNode();
     engine->inputs[2].sceneValue1 = 0;
     record.engineNode = engine;
-    record.inputLinks.push_back(InputLink{"G", "", "", "Colour"});
-    record.inputLinks.push_back(InputLink{"G", "", "", "Nothing"});
+    record.inputLinks.push_back(LinkTo("G", "Colour"));
+    record.inputLinks.push_back(LinkTo("G", "Nothing"));
     record.RebuildInputConnections();
     ASSERT_EQ(record.inputConnections.size(), 5u);  // x, y, Colour, the envelope, Out
     EXPECT_EQ(record.inputConnections[4].name, "Out");
