@@ -203,6 +203,15 @@ TEST_F(NodeLinksTest, SubNodesTakeTheLayerAndRefuseCycles)
     EXPECT_EQ(log.records.back().message, "invalid node");
     EXPECT_EQ(log.records.back().condition, "node != 0");
     EXPECT_EQ(b->GetNumSubNodes(), 0u);
+
+    // b now also sits under c, which moves b's parent pointer; a still lists b.
+    auto* c = new TestEffect();
+    c->AddSubNode(b);
+    EXPECT_FALSE(b->AddSubNode(a));
+    EXPECT_FALSE(b->AddSubNode(node));
+    EXPECT_TRUE(b->AddSubNode(new TestEffect()));
+    b->GetSubNode(0)->Release();
+    c->Release();
     a->Release();
     b->Release();
     node->AddRef();  // the layer releases one
