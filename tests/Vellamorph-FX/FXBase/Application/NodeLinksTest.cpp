@@ -214,7 +214,6 @@ TEST_F(NodeLinksTest, SubNodesTakeTheLayerAndRefuseCycles)
     c->Release();
     a->Release();
     b->Release();
-    node->AddRef();  // the layer releases one
 }
 
 TEST_F(NodeLinksTest, RemoveAndReleaseDropsTheListsReference)
@@ -237,7 +236,6 @@ TEST_F(NodeLinksTest, LayerFindsSubNodesByGuidAfterInvalidation)
     EXPECT_EQ(layer.FindNodeByGuid("SUB"), sub);
     EXPECT_EQ(layer.FindNodeByGuid("sub"), nullptr);
     sub->Release();
-    node->AddRef();
 }
 
 uint64_t FixedRandom() { return 0x0123456789ABCDEFull; }

@@ -435,7 +435,6 @@ TEST_F(NodeQueryTest, MirroredPropertiesNamingEachOtherAnswerLocally)
     one->values[0] = 0.25f;
     node->CommitPropertyChange(one);
     EXPECT_FLOAT_EQ(otherValue, 0.25f);
-    node->AddRef();  // the layer releases its reference on the node
 }
 
 TEST_F(NodeQueryTest, QueryTransformEditableNeedsTheWholeGroup)
