@@ -7,6 +7,7 @@
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
+#include "Vellamorph-FX/FXBase/Resource/ResourceManager.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
 #include "tests/Support/LogCapture.h"
@@ -337,6 +338,13 @@ INSTANTIATE_TEST_SUITE_P(
                          Layer layer;
                          scene.layers.push_back(&layer);
                          return scene.GetLayer(i) == nullptr;
+                     },
+                     1},
+        AccessorCase{"Resource", "index < GetNumResources()",
+                     [](uint32_t i) {
+                         ResourceManager manager;
+                         manager.AddResource(new Resource());
+                         return manager.GetResource(i) == nullptr;
                      },
                      1},
         AccessorCase{"DocumentScene", "index < GetNumScenes()",
