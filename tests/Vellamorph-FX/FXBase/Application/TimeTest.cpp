@@ -273,12 +273,13 @@ TEST(Time, SegmentPropertyGroupsLeaveTheNode)
         EXPECT_EQ(node->GetNumGroups(), 2u);
         PropertyGroup* g = a->propertyGroup;
         g->AddRef();
-        const int32_t held = g->GetRefCount();
+        int32_t held = g->GetRefCount();
         EXPECT_TRUE(t.DetachSegment(a));
         EXPECT_EQ(node->GetNumGroups(), 1u);
         EXPECT_EQ(g->GetManager(), nullptr);
-        EXPECT_EQ(g->GetRefCount(), held);  // the manager detaches without releasing
+        EXPECT_EQ(g->GetRefCount(), held - 1);  // the manager's reference is released
         delete a;
+        --held;
         EXPECT_EQ(g->GetRefCount(), held - 1);
         g->Release();
         EXPECT_FALSE(t.RemoveSegment(a));

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <memory>
 
@@ -43,6 +45,11 @@ struct EventCase {
     const char* name;
     bool children, all, hidden, scenes;
 };
+
+void PrintTo(const EventCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class EventTable : public testing::TestWithParam<EventCase> {};
 
