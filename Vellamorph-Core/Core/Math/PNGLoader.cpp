@@ -87,11 +87,12 @@ bool PNGLoader::Load(Stream& stream, void* buffer, uint32_t rowPitch, uint32_t e
                 std::memcpy(d, s, rowBytes);
                 continue;
             }
+            // R and B trade places within each little-endian 32-bit pixel.
             for (uint64_t x = 0; x < rowBytes; x += 4) {
-                d[x] = s[x + 2];
-                d[x + 1] = s[x + 1];
-                d[x + 2] = s[x];
-                d[x + 3] = s[x + 3];
+                uint32_t v;
+                std::memcpy(&v, s + x, 4);
+                v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+                std::memcpy(d + x, &v, 4);
             }
         }
         stbi_image_free(decoded);

@@ -237,6 +237,8 @@ std::vector<CorruptCase> Corpus()
     c.push_back({"HapBadCompressorByte", DecodeHap, Set(hap, 4 + 4 + 4, {0x0C})});
     c.push_back({"HapCorruptSnappyChunk", DecodeHap, Set(hap, 4 + 4 + 28, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF})});
     c.push_back({"HapSnappySectionGarbage", DecodeHap, Bytes{8, 0, 0, 0xBE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}});
+    c.push_back({"HapSnappyClaimsTooMuch", DecodeHap, Bytes{6, 0, 0, 0xBE, 0xFF, 0xFF, 0xFF, 0x0F, 0, 0}});
+    c.push_back({"HapEmptyContainer", DecodeHap, Bytes{0, 0, 0, 0x0D, 0, 0, 0, 0}});
     c.push_back({"HapMultipleInnerPastEnd", DecodeHap, Bytes{8, 0, 0, 0x0D, 0x40, 0, 0, 0xAB, 1, 2, 3, 4}});
     return c;
 }
