@@ -1,5 +1,6 @@
 #include "Vellamorph-Core/Core/Math/PNGLoader.h"
 
+#include "Vellamorph-Core/Core/Math/ImageLimits.h"
 #include "Vellamorph-Core/Core/Math/StbStream.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 
@@ -29,6 +30,10 @@ bool PNGLoader::Load(Stream& stream, void* buffer, uint32_t rowPitch, uint32_t e
         return false;
     }
     stream.SetPosition(0, Stream::kBegin);
+    if (static_cast<uint32_t>(w) > kMaxImageSide || static_cast<uint32_t>(h) > kMaxImageSide) {
+        VM_WARNING << "PNGLoader: image of " << w << " x " << h << " exceeds " << kMaxImageSide << " x " << kMaxImageSide;
+        return false;
+    }
 
     int wanted;
     switch (fileChannels) {
