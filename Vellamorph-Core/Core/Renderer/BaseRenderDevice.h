@@ -33,7 +33,7 @@ class BaseVRUserInterface;
 class Benchmark;
 class ProfilerCapture;
 class OutputFeedManager;
-struct Colour;
+class Colour;
 // Owned by the subsystems that implement them.
 struct RenderAdapterInfo;
 class CaptureFrameRequest;

@@ -5,11 +5,15 @@
 #include "Vellamorph-Core/Core/System/PathUtils.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
+#include "Vellamorph-Core/Core/System/ContainedPaths.h"
+#include "Vellamorph-Core/Core/System/FileUtils.h"
 #include "Vellamorph-Core/Core/System/MemStream.h"
 #include "Vellamorph-Core/Core/System/ZipAesDecryptor.h"
+#include "Vellamorph-Core/Core/System/ZipChunkPipeline.h"
 #include "Vellamorph-Core/Core/System/ZipFileIo.h"
 #include "Vellamorph-Core/Core/System/ZipTraditionalCipher.h"
 
+#include <libdeflate.h>
 #include <unzip.h>
 #include <zlib.h>
 
@@ -21,6 +25,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -30,6 +35,8 @@ namespace {
 
 constexpr size_t kRawChunk = 256 * 1024;
 constexpr size_t kOutStep = 256 * 1024;
+constexpr size_t kPipelineChunk = 64 * 1024;
+constexpr uint64_t kPipelineMinimum = 256 * 1024;
 // Deflate cannot expand input by more than this factor; a larger declared size is a lie
 // that must not reach the allocator.
 constexpr uint64_t kMaxInflateRatio = 1032;
@@ -65,17 +72,10 @@ std::string FileNamePart(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// Windows full-path resolution, as far as our paths need it: a relative path is taken
-// against the current folder.
 std::string FullPath(const std::string& path)
 {
-    const bool absolute = IsSeparator(path[0]) || (path.size() >= 2 && path[1] == ':');
-    if (absolute)
-        return path;
-    char cwd[4096];
-    if (!::getcwd(cwd, sizeof(cwd)))
-        return path;
-    return Join(cwd, path);
+    std::u16string full;
+    return FileUtils::GetFullPath(full, Utf8ToWide(path)) ? WideToUtf8(full) : path;
 }
 
 bool ExtensionMatches(const char* name, const char* ext)
@@ -108,8 +108,13 @@ bool CUnzipper::OpenZip(const char* path)
     if (!file->OpenExisting(full, true))
         return false;
     zlib_filefunc64_def io;
-    FillZipFileIo(io);
+    FillZipFileIo(io, false);
     unzFile zip = unzOpen2_64(file.get(), &io);
+    if (!zip) {
+        // An archive with no entries: minizip finds its end record only with a byte in front.
+        FillZipFileIo(io, true);
+        zip = unzOpen2_64(file.get(), &io);
+    }
     if (!zip)
         return false;
     m_zip = zip;
@@ -246,21 +251,7 @@ bool CUnzipper::GetEntryInfoAt(int index, EntryInfo& out)
 
 bool CUnzipper::IsFolderAttribute(uint32_t attributes) { return (attributes & 0x10) || (attributes & 0x40000000); }
 
-bool CUnzipper::IsSafeEntryName(const std::string& name)
-{
-    if (name.empty() || IsSeparator(name[0]) || name.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
+bool CUnzipper::IsSafeEntryName(const std::string& name) { return IsContainedRelativePath(name); }
 
 bool CUnzipper::ReadAt(void* buffer, uint64_t size, uint64_t offset)
 {
@@ -349,6 +340,8 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
 {
     uint16_t method = info.method;
     uint64_t rawLeft = info.compressedSize;
+    if (rawLeft > Disk(m_file)->GetSize())
+        return false;  // more bytes than the archive holds: nothing is allocated for the lie
     std::optional<ZipAesDecryptor::Info> aes;
     uint64_t diskOffset = 0;  // own reads of AES entries; minizip reads the others
 
@@ -427,6 +420,50 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
     if (method == 0 ? rawLeft != expected : expected > rawLeft * kMaxInflateRatio + 64)
         return false;
 
+    auto fill = [&](uint8_t* data, size_t size) -> bool {
+        if (!readRaw(data, size))
+            return false;
+        if (aesDecryptor && !aesDecryptor->Decrypt(data, size))
+            return false;
+        if (cipher)
+            cipher->Decrypt(data, size);
+        return true;
+    };
+    auto finish = [&](uint32_t crc) -> bool {
+        if (aesDecryptor) {
+            uint8_t code[ZipAesDecryptor::kAuthCodeSize];
+            if (!ReadAt(code, sizeof(code), diskOffset) || !aesDecryptor->Finish(code))
+                return false;
+            // AE-2 stores no CRC: the authentication code stands for it.
+            return aes->vendorVersion == 2 || crc == info.crc;
+        }
+        return crc == info.crc;
+    };
+
+    if (memory && method == Z_DEFLATED) {
+        // The whole entry goes to memory: gather the decrypted input and inflate it in one
+        // call with libdeflate, which is several times faster than streaming zlib.
+        std::unique_ptr<uint8_t[]> whole(new (std::nothrow) uint8_t[static_cast<size_t>(std::max<uint64_t>(rawLeft, 1))]);
+        if (!whole)
+            return false;
+        const uint64_t wholeSize = rawLeft;
+        for (uint64_t at = 0; at < wholeSize;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(kRawChunk, wholeSize - at));
+            if (!fill(whole.get() + at, n))
+                return false;
+            at += n;
+        }
+        std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+        size_t used = 0, made = 0;
+        if (!inflater ||
+            libdeflate_deflate_decompress_ex(inflater.get(), whole.get(), static_cast<size_t>(wholeSize), memory,
+                                             static_cast<size_t>(expected), &used, &made) != LIBDEFLATE_SUCCESS ||
+            made != expected)
+            return false;
+        return finish(libdeflate_crc32(0, memory, made));
+    }
+
     z_stream z{};
     if (method == Z_DEFLATED && inflateInit2(&z, -MAX_WBITS) != Z_OK)
         return false;
@@ -440,17 +477,17 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
         }
     } inflateEndGuard{&z, method == Z_DEFLATED};
 
-    std::vector<uint8_t> input(static_cast<size_t>(std::min<uint64_t>(kRawChunk, std::max<uint64_t>(rawLeft, 1))));
+    std::vector<uint8_t> input;  // the inline reader's chunk; the worker has its own
     std::vector<uint8_t> staging(memory ? 0 : kOutStep);
     uint8_t scratch[64];
     uint64_t produced = 0;
-    uLong crc = crc32(0, nullptr, 0);
+    uint32_t crc = 0;
     bool streamEnd = method == 0;
 
     auto deliver = [&](const uint8_t* data, size_t size) -> bool {
         if (produced + size > expected)
             return false;
-        crc = crc32_z(crc, data, size);
+        crc = libdeflate_crc32(crc, data, size);
         if (memory) {
             if (data != memory + produced)
                 std::memcpy(memory + produced, data, size);
@@ -461,22 +498,39 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
         return true;
     };
 
+    // Reading and decrypting a large encrypted entry runs on a worker, overlapped with
+    // inflating; small or plain entries are read inline.
+    std::unique_ptr<ZipChunkPipeline> pipeline;
+    if ((cipher || aesDecryptor) && method == Z_DEFLATED && rawLeft >= kPipelineMinimum)
+        pipeline = std::make_unique<ZipChunkPipeline>(rawLeft, kPipelineChunk, fill);
+    auto nextChunk = [&](const uint8_t*& data, size_t& size) -> bool {
+        if (pipeline) {
+            if (!pipeline->Next(data, size))
+                return false;
+        } else {
+            if (input.empty())
+                input.resize(static_cast<size_t>(std::min<uint64_t>(kRawChunk, rawLeft)));
+            size = static_cast<size_t>(std::min<uint64_t>(input.size(), rawLeft));
+            if (!fill(input.data(), size))
+                return false;
+            data = input.data();
+        }
+        rawLeft -= size;
+        return true;
+    };
+
     for (;;) {
         if (z.avail_in == 0 && rawLeft > 0) {
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(input.size(), rawLeft));
-            if (!readRaw(input.data(), n))
+            const uint8_t* chunk = nullptr;
+            size_t n = 0;
+            if (!nextChunk(chunk, n))
                 return false;
-            if (aesDecryptor && !aesDecryptor->Decrypt(input.data(), n))
-                return false;
-            if (cipher)
-                cipher->Decrypt(input.data(), n);
-            rawLeft -= n;
             if (method == 0) {
-                if (!deliver(input.data(), n))
+                if (!deliver(chunk, n))
                     return false;
                 continue;
             }
-            z.next_in = input.data();
+            z.next_in = const_cast<uint8_t*>(chunk);
             z.avail_in = static_cast<uInt>(n);
         }
         if (method == 0 || streamEnd)
@@ -506,16 +560,10 @@ bool CUnzipper::ExtractCurrent(const EntryInfo& info, uint8_t* memory, void* fil
         if (got == 0 && z.avail_in == 0 && rawLeft == 0)
             return false;  // the data ends before the deflate stream does
     }
+    pipeline.reset();  // the worker is done with the reader and the decryptor from here on
     if (!streamEnd || produced != expected)
         return false;
-    if (aesDecryptor) {
-        uint8_t code[ZipAesDecryptor::kAuthCodeSize];
-        if (!ReadAt(code, sizeof(code), diskOffset + rawLeft) || !aesDecryptor->Finish(code))
-            return false;
-        // AE-2 stores no CRC: the authentication code stands for it.
-        return aes->vendorVersion == 2 || crc == info.crc;
-    }
-    return crc == info.crc;
+    return finish(static_cast<uint32_t>(crc));
 }
 
 bool CUnzipper::UnzipEntry(const char* folder, bool ignorePath)

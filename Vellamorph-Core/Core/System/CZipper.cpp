@@ -5,6 +5,7 @@
 #include "Vellamorph-Core/Core/System/PathUtils.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
+#include "Vellamorph-Core/Core/System/FileUtils.h"
 #include "Vellamorph-Core/Core/System/ZipFileIo.h"
 #include "Vellamorph-Core/Core/System/ZipTraditionalCipher.h"
 
@@ -74,12 +75,8 @@ std::u16string Backslashed(std::u16string path)
 
 std::u16string FullPath(const std::u16string& path)
 {
-    if (path.empty() || IsSeparator(path[0]) || (path.size() >= 2 && path[1] == u':'))
-        return path;
-    char cwd[4096];
-    if (!::getcwd(cwd, sizeof(cwd)))
-        return path;
-    return Join(Utf8ToWide(cwd), path);
+    std::u16string full;
+    return FileUtils::GetFullPath(full, path) ? Backslashed(full) : path;
 }
 
 } // namespace
@@ -160,7 +157,7 @@ bool CZipper::OpenZip(const char16_t* path, const char16_t* rootFolder, bool app
     if (!file->Create(diskPath, !append))
         return false;
     zlib_filefunc64_def io;
-    FillZipFileIo(io);
+    FillZipFileIo(io, false);
     zipFile zip = zipOpen2_64(file.get(), append ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE, nullptr, &io);
     if (!zip)
         return false;

@@ -6,9 +6,11 @@
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-Core/Core/System/BaseFileArchive.h"
+#include "Vellamorph-Core/Core/System/ContainedPaths.h"
+#include "Vellamorph-Core/Core/System/FileStream.h"
+#include "Vellamorph-Core/Core/System/FileUtils.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/Stream.h"
-#include "Vellamorph-Core/Core/System/ZipFileIo.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,20 +31,6 @@ uint32_t ReadU32(const uint8_t* p)
     return v;
 }
 
-bool HasParentComponent(const std::u16string& path)
-{
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of(u"\\/", start);
-        if (end == std::u16string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, u"..") == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 std::string Narrowed(const std::u16string& text)
 {
     std::string out;
@@ -51,16 +39,27 @@ std::string Narrowed(const std::u16string& text)
     return out;
 }
 
-bool CreateDirectories(const std::string& path)
+// One platform transfer moves at most 4 GiB - 1; larger files go in pieces.
+bool ReadWhole(FileStream& file, uint8_t* data, uint64_t size)
 {
-    std::string partial;
-    for (size_t i = 0; i < path.size(); ++i) {
-        partial += path[i];
-        if ((path[i] == '\\' || path[i] == '/' || i + 1 == path.size()) && partial.size() > 1 &&
-            !Platform::IsFolder(partial))
-            Platform::CreateFolder(partial);
+    for (uint64_t at = 0; at < size;) {
+        const uint64_t n = std::min<uint64_t>(size - at, FileStreamWin32::kMaxTransfer);
+        if (file.Read(data + at, n) != n)
+            return false;
+        at += n;
     }
-    return Platform::IsFolder(path);
+    return true;
+}
+
+bool WriteWhole(FileStream& file, const uint8_t* data, uint64_t size)
+{
+    for (uint64_t at = 0; at < size;) {
+        const uint64_t n = std::min<uint64_t>(size - at, FileStreamWin32::kMaxTransfer);
+        if (file.Write(data + at, n) != n)
+            return false;
+        at += n;
+    }
+    return true;
 }
 
 } // namespace
@@ -174,8 +173,8 @@ bool PakFile::CreateFromMemory(const void* image, uint64_t length, bool copy)
 
 bool PakFile::LoadFromFile(const std::u16string& path)
 {
-    ZipDiskFile file;
-    if (!file.OpenExisting(WideToUtf8(path), true))
+    FileStream file;
+    if (!file.Open(path, true, false, false))
         return false;
     const uint64_t size = file.GetSize();
     auto* buffer = static_cast<uint8_t*>(std::malloc(std::max<uint64_t>(size, 1)));
@@ -183,10 +182,9 @@ bool PakFile::LoadFromFile(const std::u16string& path)
         VM_WARNING << "PakFile::LoadFromFile: allocation of " << size << " bytes failed. Pak: " << NameForMessages();
         return false;
     }
-    if (file.Read(buffer, size) != size) {
+    if (!ReadWhole(file, buffer, size)) {
         std::free(buffer);
-        VM_WARNING << "PakFile::LoadFromFile: short read of " << WideToUtf8(path)
-                   << ". Pak: " << NameForMessages();
+        VM_WARNING << "PakFile::LoadFromFile: short read of " << WideToUtf8(path) << ". Pak: " << NameForMessages();
         return false;
     }
     file.Close();
@@ -320,16 +318,16 @@ bool PakFile::AppendFile(const char* name, const std::u16string& path, uint64_t 
         return false;
     // The file comes from the disk (or the search folders), never from the project archive.
     ScopedFileArchive noArchive(nullptr);
-    ZipDiskFile file;
-    if (!file.OpenExisting(WideToUtf8(path), true))
+    FileStream file;
+    if (!file.Open(path, true, false, false))
         return false;
     const uint64_t size = file.GetSize();
     const uint64_t reserved = std::max(reserve, size);
     if (!MakeRoom(reserved))
         return false;
-    if (size && file.Read(m_data + m_dataLength, size) != size) {
-        VM_WARNING << "PakFile::AppendFile: Unable to append file to PAK: short read of "
-                   << WideToUtf8(path) << ". Pak: " << NameForMessages();
+    if (!ReadWhole(file, m_data + m_dataLength, size)) {
+        VM_WARNING << "PakFile::AppendFile: Unable to append file to PAK: short read of " << WideToUtf8(path)
+                   << ". Pak: " << NameForMessages();
         return false;
     }
     Entry& e = m_entries[m_count];
@@ -435,18 +433,18 @@ bool PakFile::ExtractTo(const std::u16string& folder)
     for (uint32_t i = 0; i < m_count; ++i) {
         const Entry& e = m_entries[i];
         std::u16string name = MakeRelativePathW(Utf8ToWide(e.name));
-        std::replace(name.begin(), name.end(), u'/', u'\\');
+        FileUtils::NormalisePathInPlace(name);
         const std::u16string path = folder + u"\\" + name;
-        bool ok = !HasParentComponent(name) && name.find(u':') == std::u16string::npos;
+        bool ok = IsContainedRelativePathW(name);
         if (ok) {
-            const size_t cut = path.find_last_of(u'\\');
-            const std::string parent = WideToUtf8(path.substr(0, cut));
-            if (!Platform::PathExists(parent))
-                CreateDirectories(parent);
-            ZipDiskFile file;
-            ok = file.Create(WideToUtf8(path), true);
-            if (ok && e.size && file.Write(m_data + e.offset, e.size) != e.size) {
-                file.Close();
+            std::u16string drive, directory, file, extension;
+            SplitPathW(path, drive, directory, file, extension);
+            if (!FileUtils::PathExists(drive + directory))
+                FileUtils::CreateDirectories(drive + directory);
+            FileStream out;
+            ok = out.Create(path, true, false);
+            if (ok && !WriteWhole(out, m_data + e.offset, e.size)) {
+                out.Close();
                 Platform::DeleteFile(WideToUtf8(path));
                 VM_WARNING << "PakFile::ExtractTo: Unable to write file: " << Narrowed(path)
                            << ". Pak: " << NameForMessages();

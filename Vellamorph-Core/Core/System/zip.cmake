@@ -1,4 +1,5 @@
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED)
-target_link_libraries(${VM_TARGET} PUBLIC PkgConfig::MINIZIP ZLIB::ZLIB OpenSSL::Crypto)
+target_link_libraries(${VM_TARGET} PUBLIC PkgConfig::MINIZIP PkgConfig::LIBDEFLATE ZLIB::ZLIB OpenSSL::Crypto)

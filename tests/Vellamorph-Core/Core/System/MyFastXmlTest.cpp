@@ -1,5 +1,7 @@
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
 
+#include "tests/Support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -159,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"EndTagUnclosedAtEnd", "<a>x</a", true, "E:a 'x'@1; C", ""},
         ScanCase{"StrayEndTagUnclosedAtEnd", "<a/></a", true, "E:a@1; C; C", ""},
         ScanCase{"Declaration", "<?xml version=\"1.0\"?>\r\n<a/>", true, "C; E:a@2; C", ""},
-        ScanCase{"SpecExample", "<a x=\"1\">\r\n<b y=\"2\" z=\"3\"/>\r\n</a>", true,
+        ScanCase{"NestedEmptyElementWithCrLf", "<a x=\"1\">\r\n<b y=\"2\" z=\"3\"/>\r\n</a>", true,
                  "E:a,x=1@2; E:b,y=2,z=3@2; C; C", ""},
         ScanCase{"NestedWithIndent", "<a>\r\n\t<b>\r\n\t\t<c/>\r\n\t</b>\r\n</a>\r\n", true,
                  "E:a@2; E:b@3; E:c@3; C; C; C", ""},
@@ -244,6 +246,23 @@ TEST(FastXml, ParserRunsAgainWithFreshLineAndMessage)
     EXPECT_EQ(line, 1);
     EXPECT_EQ(second.transcript, "E:a@1; C");
     Core::ReleaseFastXml(parser);
+}
+
+TEST(FastXml, NullTextOrCallbackFailsWithoutScanning)
+{
+    TestSupport::LogCapture log;
+    Core::MyFastXml parser;
+    Recorder recorder;
+    int32_t line = 0;
+    EXPECT_FALSE(parser.ProcessXml(nullptr, 0, &recorder));
+    EXPECT_STREQ(parser.GetError(line), kNoStart);
+    Buffer buffer("<a/>");
+    EXPECT_FALSE(parser.ProcessXml(buffer.data(), 0, nullptr));
+    EXPECT_EQ(parser.GetError(line), nullptr);
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].level, 2);
+    EXPECT_EQ(log.records[0].message, "MyFastXml.ProcessXml: no callback");
+    EXPECT_EQ(std::string(buffer.data(), buffer.size - 1), "<a/>");
 }
 
 TEST(FastXml, WritesNulsAndCompactsDataInPlace)

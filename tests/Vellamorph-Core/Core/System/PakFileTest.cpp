@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -194,6 +195,42 @@ TEST(PakFile, WriteToStreamTrailer)
     }
 }
 
+// Takes a fixed number of bytes, then refuses: a full disk.
+class FullStream : public Core::Stream {
+public:
+    explicit FullStream(uint64_t room) : m_room(room) {}
+    uint64_t Read(void*, uint64_t) override { return 0; }
+    uint64_t Write(const void*, uint64_t size) override
+    {
+        const uint64_t n = std::min(size, m_room);
+        m_room -= n;
+        m_position += n;
+        return n;
+    }
+    uint64_t GetSize() override { return m_position; }
+    uint64_t GetPosition() override { return m_position; }
+    uint64_t SetPosition(int64_t, int) override { return m_position; }
+
+private:
+    uint64_t m_room;
+    uint64_t m_position = 0;
+};
+
+TEST(PakFile, WriteToStreamShortWriteFails)
+{
+    TestSupport::LogCapture log;
+    PakFile pak;
+    ASSERT_TRUE(pak.Create(100, 2, PakFile::kWriteTrailer));
+    pak.AppendFile("x", "12345", 5, 0);
+    for (uint64_t room : {4u, 100u, 8u + 2064u + 2u, 8u + 2064u + 5u + 3u}) {
+        FullStream stream(room);
+        EXPECT_FALSE(pak.WriteToStream(stream)) << room;
+    }
+    EXPECT_TRUE(log.Contains("PakFile::WriteToStream: short write. Pak: Unknown"));
+    FullStream enough(8 + 2064 + 5 + 16);
+    EXPECT_TRUE(pak.WriteToStream(enough));
+}
+
 TEST(PakFile, ExtractToStaysInsideItsFolder)
 {
     TestSupport::LogCapture log;
@@ -268,9 +305,13 @@ TEST_P(PakFileCorrupt, IsRefusedWithALogLine)
     PakFile pak;
     pak.SetName("bad");
     EXPECT_FALSE(pak.LoadFromFile(W(dir / "bad.pak")));
-    ASSERT_EQ(log.records.size(), 1u);
-    EXPECT_EQ(log.records[0].level, 1);
-    EXPECT_NE(log.records[0].message.find(GetParam().message), std::string::npos) << log.records[0].message;
+    std::vector<TestSupport::LogRecord> warnings;  // the file stream logs its open as a message
+    for (const auto& r : log.records)
+        if (r.level != 0)
+            warnings.push_back(r);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].level, 1);
+    EXPECT_NE(warnings[0].message.find(GetParam().message), std::string::npos) << warnings[0].message;
     EXPECT_EQ(pak.GetCount(), 0u);
     uint64_t size = 0;
     EXPECT_EQ(pak.Find(size, "a.txt"), nullptr);

@@ -4,6 +4,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/OffscreenWindows.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -335,7 +336,11 @@ TEST_F(WindowTest, SdlMinimiseReachesTheWindowThroughTheMessageLoop)
     w->AddEventListener(&l);
     TestSupport::DrainMessages();
     l.calls.clear();
-    PostMessageToWindow(w->GetHandle(), WM_SIZE, SIZE_MINIMIZED, 0);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    e.window.windowID = GetSdlWindowId(w->GetHandle());
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
     WindowMessage m;
     while (PollMessage(m))
         DispatchMessageToWindow(m);

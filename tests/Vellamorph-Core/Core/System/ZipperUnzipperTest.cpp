@@ -214,7 +214,9 @@ TEST(Unzipper, UnzipAllOfEmptyArchiveFails)
 {
     TempDir dir;
     ASSERT_TRUE(MakeRawZip(dir / "none.zip", {}));
-    CUnzipper unzipper((dir / "none.zip").c_str());
+    CUnzipper unzipper;
+    ASSERT_TRUE(unzipper.OpenZip((dir / "none.zip").c_str()));
+    EXPECT_EQ(unzipper.GetEntryCount(), 0);
     EXPECT_FALSE(unzipper.UnzipAll((dir / "out").c_str(), false));
 }
 
@@ -239,6 +241,78 @@ TEST(Unzipper, UnzipAllKeepsPathsAndTimes)
     EXPECT_EQ(local.tm_mon + 1, 1);
     EXPECT_EQ(local.tm_mday, 11);
     EXPECT_EQ(local.tm_hour, 12);
+}
+
+// Large encrypted entries extracted to disk are read and decrypted on a worker thread while
+// they are inflated; the result and the checks are the same.
+TEST(Unzipper, LargeEncryptedEntryToFolder)
+{
+    TempDir dir;
+    const std::string text = SampleText(3000000, 9);
+    {
+        CZipper zipper(dir.Wide("big.zip").c_str(), nullptr, false);
+        zipper.SetPassword("pw");
+        ASSERT_TRUE(zipper.AddBufferToZip(text.data(), static_cast<int32_t>(text.size()), u"big\\text.txt"));
+    }
+    CUnzipper unzipper((dir / "big.zip").c_str());
+    CUnzipper::EntryInfo info;
+    ASSERT_TRUE(unzipper.GetEntryInfoAt(0, info));
+    ASSERT_GT(info.compressedSize, 256u * 1024u);
+    unzipper.SetPassword("pw");
+    ASSERT_TRUE(unzipper.UnzipEntryAt(0, (dir / "out").c_str(), false));
+    EXPECT_TRUE(ReadFile(dir / "out/big/text.txt") == text);
+    unzipper.SetPassword("pW");
+    EXPECT_FALSE(unzipper.UnzipEntryAt(0, (dir / "wrong").c_str(), false));
+    EXPECT_FALSE(fs::exists(dir.path / "wrong/big/text.txt"));
+
+    // One flipped byte deep in the data fails the extraction and leaves no file.
+    std::string bytes = ReadFile(dir / "big.zip");
+    bytes[bytes.size() / 2] ^= 0x01;
+    WriteFile(dir / "flipped.zip", bytes);
+    CUnzipper flipped((dir / "flipped.zip").c_str());
+    flipped.SetPassword("pw");
+    EXPECT_FALSE(flipped.UnzipEntryAt(0, (dir / "bad").c_str(), false));
+    EXPECT_FALSE(fs::exists(dir.path / "bad/big/text.txt"));
+    MemStream* stream = nullptr;
+    ASSERT_TRUE(flipped.GotoFirstEntry());
+    EXPECT_FALSE(flipped.UnzipEntryToStream(stream));
+    EXPECT_EQ(stream, nullptr);
+}
+
+TEST(Unzipper, LargeAesEntryToFolder)
+{
+    const std::string sevenZip = FindTool({"7zz", "7z", "7za"});
+    if (sevenZip.empty())
+        GTEST_SKIP() << "7-Zip is not installed";
+    TempDir dir;
+    const std::string text = SampleText(3000000, 4);
+    WriteFile(dir / "src/big.txt", text);
+    ASSERT_EQ(Shell("cd " + (dir / "src") + " && " + sevenZip + " a -tzip -mem=AES256 -pk " + (dir / "a.zip") + " big.txt"),
+              0);
+    CUnzipper unzipper((dir / "a.zip").c_str());
+    unzipper.SetPassword("k");
+    ASSERT_TRUE(unzipper.UnzipEntryAt(0, (dir / "out").c_str(), false));
+    EXPECT_TRUE(ReadFile(dir / "out/big.txt") == text);
+    std::string bytes = ReadFile(dir / "a.zip");
+    bytes[bytes.size() / 2] ^= 0x01;  // the authentication code catches it
+    WriteFile(dir / "flipped.zip", bytes);
+    CUnzipper flipped((dir / "flipped.zip").c_str());
+    flipped.SetPassword("k");
+    EXPECT_FALSE(flipped.UnzipEntryAt(0, (dir / "bad").c_str(), false));
+    MemStream* stream = nullptr;
+    ASSERT_TRUE(flipped.GotoFirstEntry());
+    EXPECT_FALSE(flipped.UnzipEntryToStream(stream));
+}
+
+TEST(Zipper, ShortWritesFail)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    CZipper zipper(u"/dev/full", nullptr, false);
+    ASSERT_TRUE(zipper.IsOpen());
+    const std::string text = SampleText(300000);
+    EXPECT_FALSE(zipper.AddBufferToZip(text.data(), static_cast<int32_t>(text.size()), u"a.txt"));
+    EXPECT_FALSE(zipper.CloseZip());
 }
 
 // Hostile names: nothing is written outside the target folder.

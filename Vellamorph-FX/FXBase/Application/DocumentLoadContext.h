@@ -1,0 +1,46 @@
+#pragma once
+// The record of one load: the element a tree-form reader works on, the offset added to
+// every resource id read and the map from file ids to the ids resources really got, the
+// load flags and what the root element said (compiled flag, build text).
+#include "Vellamorph-Core/Core/System/XmlDocument.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vellamorph::FXBase {
+
+class DocumentLoadContext {
+public:
+    enum LoadFlags : uint32_t { kReplaceLayers = 1, kReuseResources = 2 };
+
+    // Takes ownership of the parsed document (may be null).
+    explicit DocumentLoadContext(Core::XmlDocument* document = nullptr);
+    ~DocumentLoadContext();
+    DocumentLoadContext(const DocumentLoadContext&) = delete;
+    DocumentLoadContext& operator=(const DocumentLoadContext&) = delete;
+
+    void SetCurrentElement(Core::XmlNode* element) { currentElement = element; }
+    Core::XmlNode* GetCurrentElement() const { return currentElement; }
+    void SetResourceIdOffset(int32_t offset) { resourceIdOffset = offset; }
+    void SetLoadFlags(uint32_t flags) { loadFlags = flags; }
+    void SetWithholdLoadingScreens(bool withhold) { withholdLoadingScreens = withhold ? 1 : 0; }
+
+    void AddResourceIdMapping(int32_t fileId, int32_t newId);
+    bool HasResourceIdMapping(int32_t fileId) const;
+    // The new id of the first pair with that file id, 0 when none.
+    int32_t MapResourceId(int32_t fileId) const;
+
+    Core::XmlDocument* xmlDocument = nullptr;
+    Core::XmlNode* currentElement = nullptr;
+    int32_t resourceIdOffset = 0;
+    uint32_t loadFlags = 0;
+    uint8_t withholdLoadingScreens = 0;
+    std::vector<std::pair<int32_t, int32_t>> resourceIdMap;
+    uint32_t classIdCount = 0;
+    uint8_t isCompiledProject = 0;
+    std::string build;
+};
+
+} // namespace Vellamorph::FXBase

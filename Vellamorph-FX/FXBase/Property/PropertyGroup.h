@@ -1,0 +1,112 @@
+#pragma once
+// One named section of a property list: properties in declaration order (the order of
+// display, evaluation and saving) and sub-groups, each held by one reference. Every group of
+// a subtree carries the manager of its top-level group. Lookups are exact and return the
+// first match. Reference counted; a new group holds one reference for its creator.
+#include "Vellamorph-Core/Core/System/RefCounter.h"
+#include "Vellamorph-FX/FXBase/TreeNode/TreeNode.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vellamorph::FXBase {
+
+class CopyObserver;
+class DocumentLoadContext;
+class Node;
+class Property;
+class PropertyManager;
+class PropertyNumber;
+class PropertyResource;
+class PropertyString;
+class PropertyDivider;
+class PropertySpacer;
+class Resource;
+class SaveContext;
+
+class PropertyGroup : public TreeNode, public Core::RefCounter {
+public:
+    // Bits of the copy mode handed over by node copies.
+    enum CopyMode : uint32_t { kCopyCommit = 1, kCopyDefaults = 2, kCopyCreateMissing = 4 };
+
+    PropertyGroup() = default;
+    explicit PropertyGroup(const std::string& groupName) : name(groupName) {}
+    ~PropertyGroup() override;
+
+    int32_t GetTreeNodeType() const override { return kPropertyManager; }
+    void Accept(TreeNodeIterator* iterator) override;
+
+    void SetName(const std::string& text);
+    const std::string& GetName() const { return name; }
+    void AddAlias(const std::string& alias);
+    bool HasAlias(const std::string& alias) const;
+    void SetExpanded(bool on) { expanded = on; }
+    bool ToggleExpanded() { return expanded = !expanded; }
+    void SetOwner(PropertyManager* owner, bool recursive);
+    PropertyManager* GetManager() const { return manager; }
+    PropertyGroup* GetParent() const { return parent; }
+
+    uint32_t GetNumProperties() const { return static_cast<uint32_t>(properties.size()); }
+    Property* GetProperty(uint32_t index) const;
+    uint32_t GetNumGroups() const { return static_cast<uint32_t>(subGroups.size()); }
+    PropertyGroup* GetGroup(uint32_t index) const;
+
+    // Adopts the caller's reference.
+    bool AddProperty(Property* property);
+    PropertyNumber* AddIntProperty(const std::string& propertyName, const std::string& text, int32_t* variable);
+    PropertyNumber* AddFloatProperty(const std::string& propertyName, const std::string& text, float* variable);
+    PropertyString* AddStringProperty(const std::string& propertyName, const std::string& text,
+                                      std::string* variable);
+    PropertyResource* AddResourceProperty(const std::string& propertyName, const std::string& text,
+                                          Resource** variable);
+    PropertyDivider* AddDivider(const std::string& label);
+    PropertySpacer* AddSpacer(const std::string& propertyName);
+    bool RemoveProperty(Property* property);
+    bool DeleteProperty(Property* property);
+    Property* FindProperty(const char* propertyName) const;
+    Property* FindPropertyStr(const std::string& propertyName) const;
+    Property* FindPropertyByAlias(const std::string& alias) const;
+    void CollectProperties(std::vector<Property*>& out) const;
+    void SortProperties();
+
+    // Takes its own reference; the caller keeps its one.
+    bool AddSubGroup(PropertyGroup* group);
+    bool RemoveSubGroup(PropertyGroup* group);
+    bool DeleteSubGroup(PropertyGroup* group);
+    PropertyGroup* FindSubGroup(const std::string& groupName) const;
+    PropertyGroup* FindSubGroupByAlias(const std::string& alias) const;
+    void RemoveAll(bool detach);
+
+    void UpdateProperties(float time);
+    void ReleaseHeldValues();
+
+    PropertyGroup* Clone() const;
+    bool CopyPropertiesTo(PropertyGroup* dst) const;
+    bool CopyPropertiesToGroup(Node* dstNode, PropertyGroup* dst) const;
+    bool CopyToNode(Node* srcNode, Node* dstNode, CopyObserver* observer, uint32_t mode) const;
+    bool CopyToGroup(PropertyGroup* dst, Node* srcNode, Node* dstNode, CopyObserver* observer, uint32_t mode) const;
+    bool CopyValuesToNode(PropertyGroup* dst, Node* srcNode, Node* dstNode, bool commit, CopyObserver* observer,
+                          bool copyDefaults) const;
+    bool CopyValuesTo(Node* dstNode, PropertyGroup* dst) const;
+    bool CopyTransferableValuesTo(Node* dstNode, PropertyGroup* dst) const;
+
+    bool SaveXml(SaveContext* context) const;
+    bool LoadXml(DocumentLoadContext* context);
+
+    std::string name;
+    std::vector<std::string> aliases;
+    std::vector<PropertyGroup*> subGroups;
+    std::vector<Property*> properties;
+    bool expanded = true;
+    bool visible = true;
+    PropertyManager* manager = nullptr;
+    PropertyGroup* parent = nullptr;
+
+private:
+    void CopyContentsTo(PropertyGroup* dst, Node* dstNode, CopyObserver* observer, uint32_t mode,
+                        bool offerDynamic) const;
+    void Detach(PropertyGroup* group);
+};
+
+} // namespace Vellamorph::FXBase

@@ -1,0 +1,395 @@
+#include "Vellamorph-FX/FXBase/Property/PropertyManager.h"
+
+#include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-Core/Core/System/StringUtils.h"
+#include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
+#include "Vellamorph-FX/FXBase/Application/SaveContext.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyDivider.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyResource.h"
+#include "Vellamorph-FX/FXBase/Property/PropertySpacer.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyString.h"
+#include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
+
+#include <algorithm>
+
+namespace Vellamorph::FXBase {
+
+PropertyManager::~PropertyManager()
+{
+    RemoveAllGroups();
+}
+
+void PropertyManager::Accept(TreeNodeIterator* iterator)
+{
+    if (!iterator) {
+        VM_ASSERT_FAILED("iterator != 0") << "invalid iterator";
+        return;
+    }
+    iterator->Visit(this);
+    for (PropertyGroup* g : m_groups)
+        g->Accept(iterator);
+}
+
+bool PropertyManager::QueryPropertyUI(PropertyQuery& query)
+{
+    if (query.kind != PropertyQuery::kWidget)
+        return false;
+    if (!query.property)
+        return true;
+    switch (query.property->GetPropertyType()) {
+    case Property::kTypeString:
+        query.widget = PropertyQuery::kWidgetText;
+        break;
+    case Property::kTypeNumber:
+        query.widget = PropertyQuery::kWidgetNumber;
+        break;
+    case Property::kTypeResource:
+        query.widget = PropertyQuery::kWidgetDropDown;
+        break;
+    case Property::kTypeDivider:
+        query.widget = PropertyQuery::kWidgetDivider;
+        break;
+    case Property::kTypeSpacer:
+        query.widget = PropertyQuery::kWidgetSpacer;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void PropertyManager::OnPropertyChanged(Property* /*property*/) {}
+
+bool PropertyManager::AddGroup(PropertyGroup* group)
+{
+    if (!group) {
+        VM_ASSERT_FAILED("group != 0") << "invalid group";
+        return false;
+    }
+    group->AddRef();
+    m_groups.push_back(group);
+    group->SetOwner(this, true);
+    group->parent = nullptr;
+    return true;
+}
+
+bool PropertyManager::RemoveGroup(PropertyGroup* group)
+{
+    auto it = std::find(m_groups.begin(), m_groups.end(), group);
+    if (it == m_groups.end())
+        return false;
+    group->SetOwner(nullptr, true);
+    group->parent = nullptr;
+    m_groups.erase(it);
+    return true;
+}
+
+bool PropertyManager::DeleteGroup(PropertyGroup* group)
+{
+    if (!RemoveGroup(group))
+        return false;
+    group->Release();
+    return true;
+}
+
+void PropertyManager::RemoveAllGroups()
+{
+    std::vector<PropertyGroup*> groups;
+    groups.swap(m_groups);
+    for (PropertyGroup* g : groups) {
+        g->SetOwner(nullptr, true);
+        g->Release();
+    }
+}
+
+PropertyGroup* PropertyManager::GetGroup(uint32_t index) const
+{
+    if (index >= m_groups.size()) {
+        VM_ASSERT_FAILED("index < GetNumGroups()") << "index out of bounds";
+        return nullptr;
+    }
+    return m_groups[index];
+}
+
+PropertyGroup* PropertyManager::FindGroup(const char* groupName) const
+{
+    return FindGroupStr(groupName ? std::string(groupName) : std::string());
+}
+
+PropertyGroup* PropertyManager::FindGroupStr(const std::string& groupName) const
+{
+    for (PropertyGroup* g : m_groups)
+        if (g->name == groupName)
+            return g;
+    return nullptr;
+}
+
+PropertyGroup* PropertyManager::FindGroupByAlias(const std::string& alias) const
+{
+    for (PropertyGroup* g : m_groups)
+        if (g->HasAlias(alias))
+            return g;
+    return nullptr;
+}
+
+void PropertyManager::SortGroups()
+{
+    std::sort(m_groups.begin(), m_groups.end(), [](const PropertyGroup* a, const PropertyGroup* b) {
+        return Core::CompareNoCase(a->name, b->name) < 0;
+    });
+}
+
+Property* PropertyManager::FindProperty(const char* groupName, const char* propertyName) const
+{
+    const PropertyGroup* g = FindGroup(groupName);
+    return g ? g->FindProperty(propertyName) : nullptr;
+}
+
+Property* PropertyManager::FindPropertyStr(const std::string& groupName, const std::string& propertyName) const
+{
+    const PropertyGroup* g = FindGroupStr(groupName);
+    return g ? g->FindPropertyStr(propertyName) : nullptr;
+}
+
+void PropertyManager::CollectProperties(std::vector<Property*>& out) const
+{
+    for (const PropertyGroup* g : m_groups)
+        g->CollectProperties(out);
+}
+
+void PropertyManager::UpdateProperties(float time)
+{
+    for (PropertyGroup* g : m_groups)
+        g->UpdateProperties(time);
+}
+
+PropertyGroup* PropertyManager::FindOrCreateGroup(const std::string& groupName)
+{
+    if (PropertyGroup* g = FindGroupStr(groupName))
+        return g;
+    auto* created = new PropertyGroup(groupName);
+    AddGroup(created);
+    created->Release();
+    return created;
+}
+
+bool PropertyManager::AddProperty(const std::string& groupName, Property* property)
+{
+    PropertyGroup* g = FindOrCreateGroup(groupName);
+    if (!g) {
+        VM_ASSERT_FAILED("group != 0") << "invalid group";
+        return false;
+    }
+    return g->AddProperty(property);
+}
+
+bool PropertyManager::AddPropertyToSubGroup(const std::string& groupName, const std::string& subGroupName,
+                                            Property* property)
+{
+    PropertyGroup* g = FindOrCreateGroup(groupName);
+    PropertyGroup* sub = g->FindSubGroup(subGroupName);
+    if (!sub) {
+        auto* created = new PropertyGroup(subGroupName);
+        g->AddSubGroup(created);
+        created->Release();
+        sub = created;
+    }
+    return sub->AddProperty(property);
+}
+
+PropertyNumber* PropertyManager::AddIntProperty(const std::string& group, const std::string& name,
+                                                const std::string& text, int32_t* variable)
+{
+    auto* p = new PropertyNumber();
+    p->InitInt(name, text, variable);
+    AddProperty(group, p);
+    return p;
+}
+
+PropertyNumber* PropertyManager::AddFloatProperty(const std::string& group, const std::string& name,
+                                                  const std::string& text, float* variable)
+{
+    auto* p = new PropertyNumber();
+    p->InitFloat(name, text, variable);
+    AddProperty(group, p);
+    return p;
+}
+
+PropertyString* PropertyManager::AddStringProperty(const std::string& group, const std::string& name,
+                                                   const std::string& text, std::string* variable)
+{
+    auto* p = new PropertyString();
+    p->Init(name, text, variable);
+    AddProperty(group, p);
+    return p;
+}
+
+PropertyResource* PropertyManager::AddResourceProperty(const std::string& group, const std::string& name,
+                                                       const std::string& text, Resource** variable)
+{
+    auto* p = new PropertyResource();
+    p->Init(name, text, variable);
+    AddProperty(group, p);
+    return p;
+}
+
+PropertyDivider* PropertyManager::AddDivider(const std::string& group, const std::string& label)
+{
+    auto* p = new PropertyDivider();
+    p->Init(label);
+    AddProperty(group, p);
+    return p;
+}
+
+PropertySpacer* PropertyManager::AddSpacer(const std::string& group, const std::string& name)
+{
+    auto* p = new PropertySpacer();
+    p->Init(name);
+    AddProperty(group, p);
+    return p;
+}
+
+PropertyNumber* PropertyManager::AddButtonProperty(const std::string& group, const std::string& name)
+{
+    return AddIntProperty(group, name, "0", nullptr);
+}
+
+PropertyNumber* PropertyManager::AddIntPropertyInSubGroup(const std::string& group, const std::string& subGroup,
+                                                          const std::string& name, const std::string& text,
+                                                          int32_t* variable)
+{
+    auto* p = new PropertyNumber();
+    p->InitInt(name, text, variable);
+    AddPropertyToSubGroup(group, subGroup, p);
+    return p;
+}
+
+PropertyNumber* PropertyManager::AddFloatPropertyInSubGroup(const std::string& group, const std::string& subGroup,
+                                                            const std::string& name, const std::string& text,
+                                                            float* variable)
+{
+    auto* p = new PropertyNumber();
+    p->InitFloat(name, text, variable);
+    AddPropertyToSubGroup(group, subGroup, p);
+    return p;
+}
+
+PropertyString* PropertyManager::AddStringPropertyInSubGroup(const std::string& group, const std::string& subGroup,
+                                                             const std::string& name, const std::string& text,
+                                                             std::string* variable)
+{
+    auto* p = new PropertyString();
+    p->Init(name, text, variable);
+    AddPropertyToSubGroup(group, subGroup, p);
+    return p;
+}
+
+PropertyResource* PropertyManager::AddResourcePropertyInSubGroup(const std::string& group,
+                                                                 const std::string& subGroup,
+                                                                 const std::string& name, const std::string& text,
+                                                                 Resource** variable)
+{
+    auto* p = new PropertyResource();
+    p->Init(name, text, variable);
+    AddPropertyToSubGroup(group, subGroup, p);
+    return p;
+}
+
+void PropertyManager::AddPropertyAlias(const std::string& group, const std::string& name, const std::string& alias)
+{
+    if (Property* p = FindPropertyStr(group, name))
+        p->AddAlias(alias);
+}
+
+void PropertyManager::AddAliasToProperty(Property* property, const std::string& alias)
+{
+    if (property)
+        property->AddAlias(alias);
+}
+
+void PropertyManager::AddGroupAlias(const std::string& group, const std::string& alias)
+{
+    if (PropertyGroup* g = FindGroupStr(group))
+        g->AddAlias(alias);
+}
+
+void PropertyManager::SetPropertyFlag8000(const std::string& group, const std::string& name)
+{
+    if (Property* p = FindPropertyStr(group, name))
+        p->SetFlag(kFlag8000, true);
+}
+
+void PropertyManager::SetPropertyRange(const std::string& group, const std::string& name, float minimum,
+                                       float maximum)
+{
+    Property* p = FindPropertyStr(group, name);
+    if (!p || p->GetPropertyType() != Property::kTypeNumber)
+        return;
+    auto* number = static_cast<PropertyNumber*>(p);
+    number->rangeMin = minimum;
+    number->rangeMax = maximum;
+}
+
+bool PropertyManager::SaveXml(SaveContext* context) const
+{
+    if (!context) {
+        VM_ASSERT_FAILED("false") << "invalid saveContext";
+        return false;
+    }
+    if (!context->scriptStream) {
+        VM_ASSERT_FAILED("false") << "invalid scriptStream";
+        return false;
+    }
+    Core::Stream::Printf(*context->scriptStream, "\t<PropertyManager>\n");
+    for (const PropertyGroup* g : m_groups) {
+        if (context->changedValuesOnly && g->name == "Time")
+            continue;
+        if (!g->SaveXml(context)) {
+            VM_ASSERT_FAILED("false") << "unable to save propertyGroup";
+            return false;
+        }
+    }
+    Core::Stream::Printf(*context->scriptStream, "\t</PropertyManager>\n");
+    return true;
+}
+
+bool PropertyManager::LoadXml(DocumentLoadContext* context)
+{
+    if (!context) {
+        VM_ASSERT_FAILED("false") << "invalid loadContext";
+        return false;
+    }
+    Core::XmlNode* element = context->GetCurrentElement();
+    if (!element) {
+        VM_ASSERT_FAILED("false") << "invalid xmlNode";
+        return false;
+    }
+    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
+        Core::XmlNode* child = element->GetChild(i);
+        if (!child) {
+            VM_ASSERT_FAILED("false") << "invalid childNode";
+            return false;
+        }
+        context->SetCurrentElement(child);
+        if (child->name != "PropertyGroup" && child->name != "GRP")
+            continue;
+        const char* groupName = child->GetAttributeValue("name");
+        if (!groupName) {
+            VM_ASSERT_FAILED("false") << "invalid propertyGroup";
+            continue;
+        }
+        PropertyGroup* g = FindGroup(groupName);
+        if (!g) {
+            VM_WARNING << "unable to find propertyGroup: " << groupName;
+            continue;
+        }
+        if (!g->LoadXml(context))
+            VM_ASSERT_FAILED("false") << "unable to load propertyGroup";
+    }
+    return true;
+}
+
+} // namespace Vellamorph::FXBase

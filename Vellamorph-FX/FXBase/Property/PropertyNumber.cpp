@@ -1,0 +1,477 @@
+#include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
+
+#include "Vellamorph-Core/Core/System/Envelope.h"
+#include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-Core/Core/System/StringSplitting.h"
+#include "Vellamorph-Core/Core/System/StringUtils.h"
+#include "Vellamorph-FX/FXBase/Application/Document.h"
+#include "Vellamorph-FX/FXBase/Application/Node.h"
+#include "Vellamorph-FX/FXBase/Application/NumericConversion.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Vellamorph::FXBase {
+
+namespace {
+
+constexpr uint32_t kMinStorage = 16;
+constexpr double kRadiansToDegrees = 57.29577951308232;
+constexpr double kDegreesToRadians = 0.017453292519943295;
+
+float ParseFloat(const std::string& text)
+{
+    return std::strtof(text.c_str(), nullptr);
+}
+
+void RgbToHsv(float r, float g, float b, float& h, float& s, float& v)
+{
+    float k = 0.0f;
+    if (g < b) {
+        std::swap(g, b);
+        k = -1.0f;
+    }
+    if (r < g) {
+        std::swap(r, g);
+        k = -1.0f / 3.0f - k;
+    }
+    const float chroma = r - std::min(g, b);
+    h = std::fabs(k + (g - b) / (6.0f * chroma + 1e-20f));
+    s = chroma / (r + 1e-20f);
+    v = r;
+}
+
+bool NameIs(const std::string& name, const char* candidate)
+{
+    return Core::CompareNoCase(name, candidate) == 0;
+}
+
+} // namespace
+
+PropertyNumber::PropertyNumber() : values(kMinStorage, 0.0f) {}
+
+PropertyNumber::~PropertyNumber() = default;
+
+bool PropertyNumber::InitFloat(const std::string& propertyName, const std::string& text, float* variable)
+{
+    if (numChannels != 0) {
+        VM_ASSERT_FAILED("m_numChannels == 0") << "property allready created";
+        return false;
+    }
+    boundVariable = variable;
+    const bool ok = InitFromText(propertyName, text, false);
+    m_boundCount = variable ? numChannels : 0;
+    return ok;
+}
+
+bool PropertyNumber::InitInt(const std::string& propertyName, const std::string& text, int32_t* variable)
+{
+    if (numChannels != 0) {
+        VM_ASSERT_FAILED("m_numChannels == 0") << "property allready created";
+        return false;
+    }
+    boundVariable = variable;
+    const bool ok = InitFromText(propertyName, text, true);
+    m_boundCount = variable ? numChannels : 0;
+    return ok;
+}
+
+bool PropertyNumber::InitFromText(const std::string& propertyName, const std::string& text, bool integer)
+{
+    isInt = integer;
+    name = propertyName;
+    defaultText = text;
+    const std::vector<std::string> pieces = Core::SplitString(text, ",");
+    if (pieces.empty()) {
+        VM_ASSERT_FAILED("nc > 0") << "Num channels is zero when creating property: " << propertyName;
+        return false;
+    }
+    const float v = ParseFloat(pieces[0]);
+
+    if (integer) {
+        rangeMin = 0.0f;
+        rangeMax = 20.0f;
+    } else if (NameIs(propertyName, "Rotation") || NameIs(propertyName, "Rotation Pitch") ||
+               NameIs(propertyName, "Rotation Heading") || NameIs(propertyName, "Rotation Bank")) {
+        rangeMin = -3.1415927f;
+        rangeMax = 3.1415927f;
+    } else if (Core::CompareNoCaseN(propertyName, "Position", 8) == 0) {
+        rangeMin = -10.0f;
+        rangeMax = 10.0f;
+    } else if (NameIs(propertyName, "Scale") || NameIs(propertyName, "Scale X") || NameIs(propertyName, "Scale Y") ||
+               NameIs(propertyName, "Scale Z")) {
+        rangeMin = 0.0f;
+        rangeMax = 5.0f;
+    } else {
+        rangeMin = 0.0f;
+        rangeMax = 1.0f;
+    }
+    if (v > rangeMax) {
+        rangeMax = v;
+    } else if (v < rangeMin) {
+        rangeMin = v - 1.0f;
+        if (v < -0.00001f)
+            rangeMax = std::fabs(v) + 1.0f;
+    }
+    initialRangeMin = rangeMin;
+    initialRangeMax = rangeMax;
+
+    SetNumChannels(0);
+    SetNumChannels(static_cast<uint32_t>(pieces.size()));
+    for (size_t j = 0; j < pieces.size(); ++j)
+        values[j] = ParseFloat(pieces[j]);
+    return true;
+}
+
+void PropertyNumber::SetNumChannels(uint32_t count)
+{
+    std::vector<float> fresh(std::max(count, kMinStorage), 0.0f);
+    std::copy_n(values.begin(), std::min(numChannels, count), fresh.begin());
+    values.swap(fresh);
+    numChannels = count;
+}
+
+void PropertyNumber::SetChannelFloat(float value, uint32_t channel)
+{
+    if (channel >= numChannels) {
+        VM_ASSERT_FAILED("channel < GetNumChannels()") << "channel out of bounds";
+        return;
+    }
+    values[channel] = value;
+    if (keyframes && channel < Core::kMaxNumKeyframeChannels)
+        keyframes->overrideValues[channel] = value;
+}
+
+void PropertyNumber::SetChannelInt(int32_t value, uint32_t channel)
+{
+    if (channel >= numChannels) {
+        VM_ASSERT_FAILED("channel < GetNumChannels()") << "channel out of bounds";
+        return;
+    }
+    values[channel] = static_cast<float>(value);
+}
+
+float PropertyNumber::GetChannel(uint32_t channel) const
+{
+    if (channel >= numChannels) {
+        VM_ASSERT_FAILED("index < GetNumChannels()") << "index out of bounds";
+        return 0.0f;
+    }
+    return values[channel];
+}
+
+void PropertyNumber::ExtendRangeToValues()
+{
+    for (uint32_t i = 0; i < numChannels; ++i) {
+        const float x = values[i];
+        if (x > rangeMax)
+            rangeMax = x;
+        else if (x < rangeMin)
+            rangeMin = x;
+    }
+}
+
+const float* PropertyNumber::EvaluateTrack(float time)
+{
+    if (!keyframes)
+        return nullptr;
+    if (keyframes->overrideActive)
+        return keyframes->GetOverrideValues();
+    return keyframes->Evaluate(time / static_cast<float>(Document::GetCurrentTimeBase()));
+}
+
+void PropertyNumber::Update(float time, bool write)
+{
+    if (const float* result = EvaluateTrack(time)) {
+        const uint32_t n = std::min(numChannels, keyframes->GetNumChannels());
+        std::copy_n(result, n, values.begin());
+    }
+    if (!write || !boundVariable)
+        return;
+    const uint32_t n = std::min(numChannels, m_boundCount);
+    if (isInt) {
+        auto* out = static_cast<int32_t*>(boundVariable);
+        for (uint32_t i = 0; i < n; ++i)
+            out[i] = SaturateToInt32(static_cast<double>(values[i]));
+    } else {
+        std::copy_n(values.begin(), n, static_cast<float*>(boundVariable));
+    }
+}
+
+void PropertyNumber::EvaluateInto(float time, float* out)
+{
+    if (!out)
+        return;
+    std::copy_n(values.begin(), numChannels, out);
+    if (!keyframes)
+        return;
+    // Evaluation overwrites the track's result array, never the channel values.
+    if (const float* result = EvaluateTrack(time))
+        std::copy_n(result, std::min(numChannels, keyframes->GetNumChannels()), out);
+}
+
+std::string PropertyNumber::GetValueString()
+{
+    std::string text;
+    char number[64];
+    for (uint32_t i = 0; i < numChannels; ++i) {
+        if (isInt)
+            std::snprintf(number, sizeof(number), i ? ",%d" : "%d", SaturateToInt32(static_cast<double>(values[i])));
+        else
+            std::snprintf(number, sizeof(number), i ? ",%f" : "%f", values[i]);
+        text += number;
+    }
+    return text;
+}
+
+void PropertyNumber::GetValueText(char* buffer, size_t size)
+{
+    if (buffer && size)
+        std::snprintf(buffer, size, "%s", GetValueString().c_str());
+}
+
+void PropertyNumber::SetValueFromText(const char* text)
+{
+    SetValueFromString(text ? std::string(text) : std::string());
+}
+
+void PropertyNumber::SetValueFromString(const std::string& text)
+{
+    const std::vector<std::string> pieces = Core::SplitString(text, ",");
+    const auto count = static_cast<uint32_t>(pieces.size());
+    if (count != numChannels)
+        SetNumChannels(count);
+    for (uint32_t i = 0; i < count; ++i)
+        values[i] = ParseFloat(pieces[i]);
+}
+
+void PropertyNumber::FormatValue(char* buffer, size_t size, bool toDegrees) const
+{
+    if (!buffer || !size || numChannels == 0)
+        return;
+    const uint32_t n = std::min(numChannels, 4u);
+    std::string text;
+    char number[64];
+    for (uint32_t i = 0; i < n; ++i) {
+        if (isInt) {
+            std::snprintf(number, sizeof(number), i ? ",%d" : "%d", SaturateToInt32(static_cast<double>(values[i])));
+        } else {
+            float v = values[i];
+            if (toDegrees)
+                v = static_cast<float>(static_cast<double>(v) * kRadiansToDegrees);
+            std::snprintf(number, sizeof(number), i ? ",%.8f" : "%.8f", v);
+        }
+        text += number;
+    }
+    std::snprintf(buffer, size, "%s", text.c_str());
+}
+
+bool PropertyNumber::ParseValue(const char* text, bool fromDegrees)
+{
+    const std::vector<std::string> pieces = Core::SplitString(text ? text : "", ",");
+    bool changed = false;
+    if (pieces.size() > numChannels) {
+        SetNumChannels(static_cast<uint32_t>(pieces.size()));
+        changed = true;
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        float v = ParseFloat(pieces[i]);
+        if (fromDegrees)
+            v = static_cast<float>(static_cast<double>(v) * kDegreesToRadians);
+        if (std::fabs(static_cast<double>(v) - values[i]) > 1e-9)
+            changed = true;
+        values[i] = v;
+    }
+    return isInt || keyframes ? true : changed;
+}
+
+bool PropertyNumber::IsAnimatable()
+{
+    Node* node = GetNode();
+    if (!node)
+        return false;
+    PropertyQuery query(PropertyQuery::kAnimatable, this);
+    node->GetPropertyUI(query);
+    return query.animatable;
+}
+
+void PropertyNumber::CommitChange()
+{
+    if (Node* node = GetNode())
+        node->CommitPropertyChange(this);
+}
+
+void PropertyNumber::SetValuesAtFrame(int32_t frame, const float* newValues, bool createTrack, int32_t interpolation,
+                                      bool createKey)
+{
+    if (!newValues) {
+        VM_ASSERT_FAILED("values != 0") << "invalid values";
+        return;
+    }
+    if (!IsAnimatable() || (!keyframes && !createTrack)) {
+        std::copy_n(newValues, numChannels, values.begin());
+        CommitChange();
+        return;
+    }
+    if (!keyframes)
+        CreateKeyframeTrack(false);
+    if (!keyframes) {
+        std::copy_n(newValues, numChannels, values.begin());
+        CommitChange();
+        return;
+    }
+    const uint32_t trackChannels = std::min(numChannels, keyframes->GetNumChannels());
+    Core::KeyframeKey* key = keyframes->FindKeyAtFrame(frame);
+    if (!key && createKey) {
+        key = keyframes->NewKey();
+        keyframes->AddKey(key, true);
+        key->SetFrame(frame, Document::GetCurrentTimeBase());
+        key->type = interpolation;
+        keyframes->SortKeys();
+        keyframes->ProjectKeyOnBezier(key);
+        keyframes->UpdateTangents();
+        keyframes->overrideActive = false;
+    }
+    if (key) {
+        std::copy_n(newValues, trackChannels, key->value);
+        keyframes->overrideActive = false;
+        keyframes->UpdateKeyTangents(key);
+    } else {
+        std::copy_n(newValues, numChannels, values.begin());
+        std::copy_n(newValues, std::min(numChannels, Core::kMaxNumKeyframeChannels), keyframes->overrideValues);
+        keyframes->overrideActive = true;
+    }
+    CommitChange();
+}
+
+void PropertyNumber::SetIntValuesAtFrame(int32_t frame, const int32_t* newValues, bool createTrack,
+                                         int32_t interpolation)
+{
+    if (!newValues) {
+        VM_ASSERT_FAILED("values != 0") << "invalid values";
+        return;
+    }
+    std::vector<float> converted(numChannels);
+    for (uint32_t i = 0; i < numChannels; ++i)
+        converted[i] = static_cast<float>(newValues[i]);
+    if (IsAnimatable() && (keyframes || createTrack)) {
+        if (!keyframes)
+            CreateKeyframeTrack(false);
+        if (keyframes) {
+            Core::KeyframeKey* key = keyframes->FindKeyAtFrame(frame);
+            if (!key) {
+                key = keyframes->NewKey();
+                keyframes->AddKey(key, true);
+                key->SetFrame(frame, Document::GetCurrentTimeBase());
+                key->type = interpolation;
+                keyframes->SortKeys();
+                keyframes->ProjectKeyOnBezier(key);
+                keyframes->UpdateTangents();
+                keyframes->overrideActive = false;
+            }
+            std::copy_n(converted.begin(), std::min(numChannels, keyframes->GetNumChannels()), key->value);
+            CommitChange();
+            return;
+        }
+    }
+    std::copy_n(converted.begin(), numChannels, values.begin());
+    CommitChange();
+}
+
+void PropertyNumber::FillCurvePoints(CurvePoints* points) const
+{
+    if (!points)
+        return;
+    const uint32_t m = std::min(numChannels / 2, 8u);
+    points->count = static_cast<int32_t>(m);
+    if (m == 0)
+        return;
+    for (uint32_t i = 0; i < m; ++i) {
+        points->points[i][0] = values[2 * i];
+        points->points[i][1] = values[2 * i + 1];
+    }
+    for (uint32_t i = m; i < 8; ++i) {
+        points->points[i][0] = 1.0f;
+        points->points[i][1] = values[2 * m - 1];
+    }
+}
+
+void PropertyNumber::BindChannelToEnvelope(uint32_t channel, Core::Envelope* envelope)
+{
+    if (!envelope || channel >= numChannels)
+        return;
+    BindEnvelope(envelope, channel, values[channel]);
+    const auto offset = static_cast<uint32_t>(Document::GetCurrentArtnetOffset());
+    const auto location = static_cast<uint32_t>(artnetLocation);
+    int32_t id = -1;
+    if (artnetLocation == -1)
+        id = -1;
+    else if (location & 0x80000000u)
+        id = static_cast<int32_t>((((location & 0x7FFFFFFFu) + 2u * channel + offset)) | 0x80000000u);
+    else
+        id = static_cast<int32_t>(location + channel + offset);
+    envelope->dmxChannel = id;
+    envelope->dmxMinimum = artnetMinVal;
+    envelope->dmxMaximum = artnetMaxVal;
+    envelope->flags = exposure[kExposureExposed].isExported ? (envelope->flags | Core::Envelope::kFlagExposed)
+                                                            : (envelope->flags & ~Core::Envelope::kFlagExposed);
+}
+
+void PropertyNumber::RecordValue(int32_t time, float value)
+{
+    if (time < 0)
+        return;
+    const auto slot = static_cast<uint32_t>(time / 5);
+    if (!m_recordedValues)
+        m_recordedValues = std::make_unique<std::vector<RecordedSlot>>();
+    const uint64_t length = 128ull * ((slot + 127ull) / 128ull) + 128ull;
+    m_recordedValues->resize(length);
+    (*m_recordedValues)[slot] = {value, true};
+}
+
+float PropertyNumber::GetRecordedValue(int32_t time) const
+{
+    if (!m_recordedValues || time < 0)
+        return 0.0f;
+    const int64_t slot = time / 5;
+    const auto length = static_cast<int64_t>(m_recordedValues->size());
+    if (slot >= length)
+        return 0.0f;
+    for (int64_t d = 0; d <= 4; ++d) {
+        if (slot + d < length && (*m_recordedValues)[slot + d].set)
+            return (*m_recordedValues)[slot + d].value;
+        if (slot - d >= 0 && (*m_recordedValues)[slot - d].set)
+            return (*m_recordedValues)[slot - d].value;
+    }
+    return 0.0f;
+}
+
+void PropertyNumber::AddHsvChannels()
+{
+    if (numChannels == 4)
+        SetNumChannels(7);
+    if (numChannels >= 3) {
+        float h = 0.0f, s = 0.0f, v = 0.0f;
+        RgbToHsv(values[0], values[1], values[2], h, s, v);
+        SetChannelFloat(h, 4);
+        SetChannelFloat(s, 5);
+        SetChannelFloat(v, 6);
+    }
+    SetFlag(kHsvChannels, true);
+}
+
+void PropertyNumber::ConvertKeysToHsv()
+{
+    if (!keyframes || keyframes->GetNumChannels() != 7)
+        return;
+    for (uint32_t i = 0; i < keyframes->GetNumKeys(); ++i) {
+        Core::KeyframeKey* key = keyframes->GetKey(i);
+        if (key)
+            RgbToHsv(key->value[0], key->value[1], key->value[2], key->value[4], key->value[5], key->value[6]);
+    }
+}
+
+} // namespace Vellamorph::FXBase

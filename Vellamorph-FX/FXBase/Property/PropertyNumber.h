@@ -1,0 +1,104 @@
+#pragma once
+// A number property (kind 1): one or more float channels (an integer property keeps floats
+// too and truncates when it writes its int32 variable). The default text fixes the channel
+// count and, with the name and type, the editing range. Evaluation reads the track at
+// ticks / time base seconds and writes at most as many channels as the bound variable was
+// declared with, whatever later value texts do to the channel count.
+#include "Vellamorph-FX/FXBase/Property/CurvePoints.h"
+#include "Vellamorph-FX/FXBase/Property/Property.h"
+
+#include <vector>
+
+namespace Vellamorph::Core {
+class Envelope;
+}
+
+namespace Vellamorph::FXBase {
+
+class PropertyNumber : public Property {
+public:
+    PropertyNumber();
+    ~PropertyNumber() override;
+
+    bool InitFloat(const std::string& propertyName, const std::string& text, float* variable);
+    bool InitInt(const std::string& propertyName, const std::string& text, int32_t* variable);
+    bool InitFromText(const std::string& propertyName, const std::string& text, bool integer);
+    void SetNumChannels(uint32_t count);
+
+    void SetChannelFloat(float value, uint32_t channel);
+    void SetChannelInt(int32_t value, uint32_t channel);
+    // 0.0 with the assertion "index out of bounds" for a channel that does not exist.
+    float GetChannel(uint32_t channel) const;
+
+    float GetRangeMin() const { return rangeMin; }
+    float GetRangeMax() const { return rangeMax; }
+    void SetRangeMin(float v) { rangeMin = v; }
+    void SetRangeMax(float v) { rangeMax = v; }
+    void SetBothMinimums(float v) { rangeMin = initialRangeMin = v; }
+    void SetBothMaximums(float v) { rangeMax = initialRangeMax = v; }
+    float GetInitialRangeMin() const { return initialRangeMin; }
+    float GetInitialRangeMax() const { return initialRangeMax; }
+    int32_t GetAuxIntA() const { return auxIntA; }
+    void SetAuxIntA(int32_t v) { auxIntA = v; }
+    int32_t GetAuxIntB() const { return auxIntB; }
+    void SetAuxInts(int32_t a, int32_t b)
+    {
+        auxIntA = a;
+        auxIntB = b;
+    }
+    void ExtendRangeToValues();
+
+    void FormatValue(char* buffer, size_t size, bool toDegrees) const;
+    bool ParseValue(const char* text, bool fromDegrees);
+
+    void EvaluateInto(float time, float* out);
+    void SetValuesAtFrame(int32_t frame, const float* newValues, bool createTrack, int32_t interpolation,
+                          bool createKey);
+    void SetIntValuesAtFrame(int32_t frame, const int32_t* newValues, bool createTrack, int32_t interpolation);
+
+    void FillCurvePoints(CurvePoints* points) const;
+    void BindChannelToEnvelope(uint32_t channel, Core::Envelope* envelope);
+
+    void RecordValue(int32_t time, float value);
+    float GetRecordedValue(int32_t time) const;
+
+    void AddHsvChannels();
+    void ConvertKeysToHsv();
+
+    int32_t GetPropertyType() const override { return kTypeNumber; }
+    int32_t GetNumChannels() const override { return static_cast<int32_t>(numChannels); }
+    void Update(float time, bool write) override;
+    void GetValueText(char* buffer, size_t size) override;
+    std::string GetValueString() override;
+    void SetValueFromText(const char* text) override;
+    void SetValueFromString(const std::string& text) override;
+    void* GetBoundVariable() const override { return boundVariable; }
+
+    uint32_t numChannels = 0;
+    std::vector<float> values;  // at least 16 entries, zero beyond numChannels
+    bool isInt = false;
+    void* boundVariable = nullptr;
+    float rangeMin = 0.0f;
+    float rangeMax = 1.0f;
+    float initialRangeMin = 0.0f;
+    float initialRangeMax = 1.0f;
+    int32_t auxIntA = 5;
+    int32_t auxIntB = 5;
+
+private:
+    struct RecordedSlot {
+        float value = 0.0f;
+        bool set = false;
+    };
+
+    // The track's result for time (held values while the hold flag is set), or null.
+    const float* EvaluateTrack(float time);
+    bool IsAnimatable();
+    void CommitChange();
+
+    // Entries of the bound variable, fixed when the variable is bound.
+    uint32_t m_boundCount = 0;
+    std::unique_ptr<std::vector<RecordedSlot>> m_recordedValues;
+};
+
+} // namespace Vellamorph::FXBase

@@ -1,0 +1,65 @@
+#include "Vellamorph-FX/FXBase/Application/Document.h"
+#include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
+#include "Vellamorph-FX/FXBase/Application/GuidText.h"
+#include "tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace Vellamorph::FXBase {
+namespace {
+
+TEST(Document, CurrentDocumentAndTimeBase)
+{
+    EXPECT_EQ(Document::GetCurrent(), nullptr);
+    EXPECT_EQ(Document::GetCurrentTimeBase(), 100);
+    EXPECT_EQ(Document::GetCurrentArtnetOffset(), 0);
+    {
+        Document document;
+        EXPECT_EQ(Document::GetCurrent(), &document);
+        EXPECT_EQ(Document::GetCurrentTimeBase(), 6000);
+        document.artnetGlobalOffset = 12;
+        EXPECT_EQ(Document::GetCurrentArtnetOffset(), 12);
+    }
+    EXPECT_EQ(Document::GetCurrent(), nullptr);
+}
+
+TEST(Document, TimeBaseFromAFile)
+{
+    TestSupport::LogCapture log;
+    Document document;
+    EXPECT_TRUE(document.SetTimeBase(0));
+    EXPECT_EQ(document.GetTimeBase(), 100);
+    EXPECT_TRUE(document.SetTimeBase(25));
+    EXPECT_FALSE(document.SetTimeBase(-6000));
+    EXPECT_EQ(document.GetTimeBase(), 25);
+    EXPECT_EQ(log.records.size(), 1u);
+}
+
+TEST(DocumentLoadContext, ResourceIdMap)
+{
+    DocumentLoadContext context;
+    EXPECT_EQ(context.MapResourceId(5), 0);
+    EXPECT_FALSE(context.HasResourceIdMapping(5));
+    context.AddResourceIdMapping(5, 12);
+    context.AddResourceIdMapping(5, 13);
+    EXPECT_TRUE(context.HasResourceIdMapping(5));
+    EXPECT_EQ(context.MapResourceId(5), 12);
+    EXPECT_EQ(context.resourceIdOffset, 0);
+    EXPECT_EQ(context.GetCurrentElement(), nullptr);
+}
+
+TEST(GuidText, UpperCaseSequentialForm)
+{
+    const std::string a = NewGuidText();
+    const std::string b = NewGuidText();
+    const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+    EXPECT_TRUE(std::regex_match(a, form)) << a;
+    EXPECT_TRUE(std::regex_match(b, form)) << b;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.substr(8), b.substr(8));
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase

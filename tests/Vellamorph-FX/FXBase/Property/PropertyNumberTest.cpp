@@ -1,0 +1,418 @@
+#include "PropertyTestSupport.h"
+
+#include "Vellamorph-Core/Core/System/Envelope.h"
+#include "Vellamorph-FX/FXBase/Application/Document.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
+#include "tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+namespace Vellamorph::FXBase {
+namespace {
+
+using TestSupport::LogCapture;
+using Doubles::MemoryLoad;
+using Doubles::MemorySave;
+
+struct RangeCase {
+    const char* label;
+    const char* name;
+    const char* text;
+    bool isInt;
+    int32_t channels;
+    float min;
+    float max;
+};
+
+class DefaultRange : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(DefaultRange, FollowsNameTypeAndDefault)
+{
+    const RangeCase& c = GetParam();
+    PropertyNumber p;
+    float f[4] = {};
+    int32_t n[4] = {};
+    ASSERT_TRUE(c.isInt ? p.InitInt(c.name, c.text, n) : p.InitFloat(c.name, c.text, f));
+    EXPECT_EQ(p.GetNumChannels(), c.channels);
+    EXPECT_FLOAT_EQ(p.rangeMin, c.min);
+    EXPECT_FLOAT_EQ(p.rangeMax, c.max);
+    EXPECT_FLOAT_EQ(p.initialRangeMin, c.min);
+    EXPECT_FLOAT_EQ(p.initialRangeMax, c.max);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DefaultRange,
+    testing::Values(RangeCase{"Opacity", "Opacity", "1", false, 1, 0.0f, 1.0f},
+                    RangeCase{"RotationHeading", "Rotation Heading", "0", false, 1, -3.1415927f, 3.1415927f},
+                    RangeCase{"RotationLowerCase", "rotation bank", "0", false, 1, -3.1415927f, 3.1415927f},
+                    RangeCase{"RotationX", "Rotation X", "0", false, 1, 0.0f, 1.0f},
+                    RangeCase{"Position", "Position", "0,0,0", false, 3, -10.0f, 10.0f},
+                    RangeCase{"PositionX", "Position X", "0", false, 1, -10.0f, 10.0f},
+                    RangeCase{"ScaleY", "Scale Y", "1", false, 1, 0.0f, 5.0f},
+                    RangeCase{"Integer50", "Count", "50", true, 1, 0.0f, 50.0f},
+                    RangeCase{"IntegerRotation", "Rotation", "0", true, 1, 0.0f, 20.0f},
+                    RangeCase{"UnlistedMinus3", "Amount", "-3", false, 1, -4.0f, 4.0f},
+                    RangeCase{"TinyNegative", "Amount", "-0.000001", false, 1, -1.000001f, 1.0f},
+                    RangeCase{"Colour", "Colour", "0,0,1,1", false, 4, 0.0f, 1.0f}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.label); });
+
+TEST(PropertyNumber, IntegerWritesTruncateTowardZero)
+{
+    int32_t bound = 0;
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitInt("Count", "0", &bound));
+    p.SetValueFromText("2.9");
+    p.Update(0.0f, true);
+    EXPECT_EQ(bound, 2);
+    EXPECT_EQ(p.GetValueString(), "2");
+    p.SetValueFromText("-2.9");
+    p.Update(0.0f, true);
+    EXPECT_EQ(bound, -2);
+    EXPECT_EQ(p.GetValueString(), "-2");
+}
+
+TEST(PropertyNumber, IntegerWritesSaturate)
+{
+    int32_t bound[3] = {};
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitInt("Count", "0,0,0", bound));
+    p.SetValueFromText("1e20,-1e20,nan");
+    p.Update(0.0f, true);
+    EXPECT_EQ(bound[0], INT32_MAX);
+    EXPECT_EQ(bound[1], INT32_MIN);
+    EXPECT_EQ(bound[2], 0);
+}
+
+TEST(PropertyNumber, FloatWritesWithoutClamping)
+{
+    float bound = 0.0f;
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("Opacity", "1", &bound));
+    p.SetValueFromText("7.5");
+    p.Update(0.0f, false);
+    EXPECT_EQ(bound, 0.0f);
+    p.Update(0.0f, true);
+    EXPECT_EQ(bound, 7.5f);
+}
+
+TEST(PropertyNumber, ValueTextNeverWritesPastTheBoundVariable)
+{
+    struct {
+        float value[2];
+        float guard[4];
+    } bound = {{0, 0}, {-1, -1, -1, -1}};
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("Pair", "0,0", bound.value));
+    p.SetValueFromText("1,2,3,4,5,6");
+    EXPECT_EQ(p.GetNumChannels(), 6);
+    p.Update(0.0f, true);
+    EXPECT_EQ(bound.value[0], 1.0f);
+    EXPECT_EQ(bound.value[1], 2.0f);
+    EXPECT_EQ(bound.guard[0], -1.0f);
+    EXPECT_TRUE(p.ParseValue("9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9", false));
+    p.Update(0.0f, true);
+    EXPECT_EQ(bound.value[1], 9.0f);
+    for (float g : bound.guard)
+        EXPECT_EQ(g, -1.0f);
+}
+
+TEST(PropertyNumber, SecondInitKeepsFirstDefinition)
+{
+    LogCapture log;
+    float a = 0.0f;
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("A", "1", &a));
+    EXPECT_FALSE(p.InitFloat("B", "1,2", &a));
+    EXPECT_EQ(p.name, "A");
+    EXPECT_EQ(p.GetNumChannels(), 1);
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].message, "property allready created");
+    EXPECT_EQ(log.records[0].condition, "m_numChannels == 0");
+}
+
+TEST(PropertyNumber, EmptyDefaultGivesNoChannels)
+{
+    LogCapture log;
+    PropertyNumber p;
+    EXPECT_FALSE(p.InitFloat("Empty", ",,", nullptr));
+    EXPECT_EQ(p.GetNumChannels(), 0);
+    EXPECT_TRUE(log.Contains("Num channels is zero when creating property: Empty"));
+}
+
+TEST(PropertyNumber, ValueTextSetsTheChannelCount)
+{
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("V", "0,0,0", nullptr));
+    p.SetValueFromText("1,,2");
+    EXPECT_EQ(p.GetNumChannels(), 2);
+    EXPECT_EQ(p.GetValueString(), "1.000000,2.000000");
+    p.SetValueFromText("");
+    EXPECT_EQ(p.GetNumChannels(), 0);
+    EXPECT_EQ(p.GetValueString(), "");
+    p.SetValueFromText("3abc, x");
+    EXPECT_EQ(p.GetValueString(), "3.000000,0.000000");
+}
+
+TEST(PropertyNumber, FormatValueInDegrees)
+{
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("Rotation Heading", "3.1415927", nullptr));
+    char buffer[256];
+    p.FormatValue(buffer, sizeof(buffer), true);
+    EXPECT_STREQ(buffer, "180.00000000");
+    p.FormatValue(buffer, sizeof(buffer), false);
+    EXPECT_STREQ(buffer, "3.14159274");
+}
+
+TEST(PropertyNumber, FormatValueShowsAtMostFourChannels)
+{
+    PropertyNumber f;
+    ASSERT_TRUE(f.InitFloat("V", "1,2,3,4,5", nullptr));
+    char buffer[256] = "untouched";
+    f.FormatValue(buffer, sizeof(buffer), false);
+    EXPECT_STREQ(buffer, "1.00000000,2.00000000,3.00000000,4.00000000");
+    PropertyNumber i;
+    ASSERT_TRUE(i.InitInt("N", "-2.5,7", nullptr));
+    i.FormatValue(buffer, sizeof(buffer), true);
+    EXPECT_STREQ(buffer, "-2,7");
+    PropertyNumber none;
+    std::snprintf(buffer, sizeof(buffer), "untouched");
+    none.FormatValue(buffer, sizeof(buffer), false);
+    EXPECT_STREQ(buffer, "untouched");
+}
+
+TEST(PropertyNumber, ParseValueFromDegreesReportsChange)
+{
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("Rotation", "0", nullptr));
+    EXPECT_TRUE(p.ParseValue("90", true));
+    EXPECT_EQ(p.values[0], 1.57079637f);
+    EXPECT_FALSE(p.ParseValue("90", true));
+    EXPECT_TRUE(p.ParseValue("90,1", true));
+    EXPECT_EQ(p.GetNumChannels(), 2);
+    EXPECT_FALSE(p.ParseValue("90", true));
+    EXPECT_EQ(p.GetNumChannels(), 2);  // never shrinks here
+    PropertyNumber i;
+    ASSERT_TRUE(i.InitInt("N", "1", nullptr));
+    EXPECT_TRUE(i.ParseValue("1", false));  // integers always report
+}
+
+TEST(PropertyNumber, ChannelSettersCheckTheChannel)
+{
+    LogCapture log;
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("V", "0,0", nullptr));
+    p.SetChannelFloat(3.0f, 1);
+    p.SetChannelInt(4, 0);
+    EXPECT_EQ(p.GetChannel(0), 4.0f);
+    EXPECT_EQ(p.GetChannel(1), 3.0f);
+    p.SetChannelFloat(1.0f, 2);
+    EXPECT_EQ(p.GetChannel(5), 0.0f);
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].message, "channel out of bounds");
+    EXPECT_EQ(log.records[0].condition, "channel < GetNumChannels()");
+    EXPECT_EQ(log.records[1].message, "index out of bounds");
+}
+
+TEST(PropertyNumber, UpdateEvaluatesTheTrackInSecondsOfTheTimeBase)
+{
+    float bound = 0.0f;
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("Amount", "0", &bound));
+    ASSERT_TRUE(p.CreateKeyframeTrack(false));
+    auto addKey = [&](int32_t frame, float v) {
+        Core::KeyframeKey* k = p.keyframes->NewKey();
+        k->value[0] = v;
+        k->type = 0;  // linear
+        p.keyframes->AddKey(k, true);
+        k->SetFrame(frame, 100.0);
+    };
+    addKey(0, 0.0f);
+    addKey(100, 10.0f);
+    p.keyframes->SortKeys();
+    p.Update(50.0f, true);  // no document: 100 ticks per second
+    EXPECT_NEAR(bound, 5.0f, 1e-4);
+
+    Document document;
+    ASSERT_TRUE(document.SetTimeBase(200));
+    p.Update(50.0f, true);  // 0.25 s
+    EXPECT_NEAR(bound, 2.5f, 1e-4);
+
+    p.HoldCurrentValues();
+    p.SetChannelFloat(8.0f, 0);
+    p.Update(10.0f, true);
+    EXPECT_EQ(bound, 8.0f);
+}
+
+TEST(PropertyNumber, TracksAboveSixteenChannelsAreRefused)
+{
+    LogCapture log;
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("Gradient", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", nullptr));
+    EXPECT_FALSE(p.CreateKeyframeTrack(false));
+    EXPECT_EQ(p.GetKeyframes(), nullptr);
+    PropertyNumber none;
+    EXPECT_FALSE(none.CreateKeyframeTrack(false));
+}
+
+TEST(PropertyNumber, FillCurvePoints)
+{
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("Curve", "1,2,3", nullptr));
+    CurvePoints points;
+    p.FillCurvePoints(&points);
+    EXPECT_EQ(points.count, 1);
+    EXPECT_EQ(points.points[0][0], 1.0f);
+    EXPECT_EQ(points.points[0][1], 2.0f);
+    for (int i = 1; i < 8; ++i) {
+        EXPECT_EQ(points.points[i][0], 1.0f);
+        EXPECT_EQ(points.points[i][1], 2.0f);
+    }
+    PropertyNumber one;
+    ASSERT_TRUE(one.InitFloat("One", "5", nullptr));
+    CurvePoints untouched;
+    untouched.points[0][0] = 42.0f;
+    one.FillCurvePoints(&untouched);
+    EXPECT_EQ(untouched.count, 0);
+    EXPECT_EQ(untouched.points[0][0], 42.0f);
+}
+
+TEST(PropertyNumber, EnvelopeArtnetChannel)
+{
+    Document document;
+    document.artnetGlobalOffset = 100;
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("Position", "0,4,0", nullptr));
+    p.artnetLocation = 10;
+    Core::Envelope envelope;
+    p.BindChannelToEnvelope(1, &envelope);
+    EXPECT_EQ(envelope.dmxChannel, 111);
+    EXPECT_EQ(envelope.defaultValue, 4.0f);
+    EXPECT_EQ(envelope.channel, 1u);
+    EXPECT_EQ(envelope.flags & Core::Envelope::kFlagExposed, 0u);
+
+    p.artnetLocation = static_cast<int32_t>(10u | 0x80000000u);
+    p.SetExposedExported(true);
+    p.BindChannelToEnvelope(1, &envelope);
+    EXPECT_EQ(static_cast<uint32_t>(envelope.dmxChannel), 112u | 0x80000000u);
+    EXPECT_EQ(envelope.flags & Core::Envelope::kFlagExposed, Core::Envelope::kFlagExposed);
+
+    Core::Envelope outside;
+    outside.dmxChannel = 7;
+    p.BindChannelToEnvelope(3, &outside);
+    EXPECT_EQ(outside.dmxChannel, 7);
+}
+
+TEST(PropertyNumber, EnvelopesFollowTheTrackAndNeverKeepAFreedOne)
+{
+    auto* source = new PropertyNumber();
+    ASSERT_TRUE(source->InitFloat("Amount", "0", nullptr));
+    ASSERT_TRUE(source->CreateKeyframeTrack(false));
+    auto* p = new PropertyNumber();
+    ASSERT_TRUE(p->InitFloat("Amount", "0", nullptr));
+    ASSERT_TRUE(p->CreateKeyframeTrack(false));
+    Core::Envelope envelope;
+    p->BindChannelToEnvelope(0, &envelope);
+    EXPECT_EQ(envelope.GetKeyframes(), p->GetKeyframes());
+
+    p->SetKeyframes(new Core::Keyframe());
+    EXPECT_EQ(envelope.GetKeyframes(), p->GetKeyframes());
+
+    source->CopyTo(p);  // copies a clone of the source's track
+    EXPECT_NE(p->GetKeyframes(), source->GetKeyframes());
+    EXPECT_EQ(envelope.GetKeyframes(), p->GetKeyframes());
+
+    MemoryLoad load("<PRP name=\"Amount\" value=\"1\"><Keyframe pre=\"1\" post=\"1\"/></PRP>");
+    ASSERT_TRUE(p->LoadXml(&load.context));
+    EXPECT_EQ(envelope.GetKeyframes(), p->GetKeyframes());
+
+    p->SetKeyframes(nullptr);
+    EXPECT_EQ(envelope.GetKeyframes(), nullptr);
+    ASSERT_TRUE(p->CreateKeyframeTrack(false));
+    EXPECT_EQ(envelope.GetKeyframes(), p->GetKeyframes());
+
+    p->Release();
+    EXPECT_EQ(envelope.GetKeyframes(), nullptr);
+    source->Release();
+}
+
+TEST(PropertyNumber, RecordedValues)
+{
+    PropertyNumber p;
+    EXPECT_EQ(p.GetRecordedValue(0), 0.0f);
+    p.RecordValue(12, 3.5f);
+    p.RecordValue(-5, 9.0f);
+    EXPECT_EQ(p.GetRecordedValue(9), 3.5f);
+    EXPECT_EQ(p.GetRecordedValue(12), 3.5f);
+    EXPECT_EQ(p.GetRecordedValue(40), 0.0f);
+    EXPECT_EQ(p.GetRecordedValue(-1), 0.0f);
+    EXPECT_EQ(p.GetRecordedValue(5000), 0.0f);
+}
+
+TEST(PropertyNumber, SetValuesAtFrameWithoutAnimatableNodeOnlySetsValues)
+{
+    Doubles::RecordingNode* node = new Doubles::RecordingNode();
+    int32_t n = 0;
+    PropertyNumber* p = node->AddIntProperty("Attributes", "Count", "0", &n);
+    const float v = 4.0f;
+    p->SetValuesAtFrame(100, &v, true, 10, true);
+    EXPECT_EQ(p->GetKeyframes(), nullptr);
+    EXPECT_EQ(p->values[0], 4.0f);
+    ASSERT_EQ(node->commits.size(), 1u);
+    EXPECT_EQ(node->commits[0], p);
+    node->Release();
+}
+
+TEST(PropertyNumber, SetValuesAtFrameCreatesKeysOrHolds)
+{
+    Doubles::RecordingNode* node = new Doubles::RecordingNode();
+    float f = 0.0f;
+    PropertyNumber* p = node->AddFloatProperty("Attributes", "Amount", "0", &f);
+    const float one = 1.0f, two = 2.0f, three = 3.0f;
+    p->SetValuesAtFrame(100, &one, true, 0, true);
+    ASSERT_NE(p->GetKeyframes(), nullptr);
+    ASSERT_EQ(p->keyframes->GetNumKeys(), 1u);
+    EXPECT_EQ(p->keyframes->GetKey(0)->value[0], 1.0f);
+    p->SetValuesAtFrame(100, &two, false, 0, false);
+    EXPECT_EQ(p->keyframes->GetKey(0)->value[0], 2.0f);
+    p->SetValuesAtFrame(300, &three, false, 0, false);
+    EXPECT_EQ(p->keyframes->GetNumKeys(), 1u);
+    EXPECT_TRUE(p->keyframes->overrideActive);
+    p->Update(0.0f, true);
+    EXPECT_EQ(f, 3.0f);
+    EXPECT_EQ(node->commits.size(), 3u);
+
+    LogCapture log;
+    p->SetValuesAtFrame(0, nullptr, false, 0, false);
+    EXPECT_TRUE(log.Contains("invalid values"));
+    node->Release();
+}
+
+TEST(PropertyNumber, HsvChannels)
+{
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("Colour", "1,0,0,1", nullptr));
+    p.AddHsvChannels();
+    EXPECT_EQ(p.GetNumChannels(), 7);
+    EXPECT_NEAR(p.values[4], 0.0f, 1e-6);
+    EXPECT_NEAR(p.values[5], 1.0f, 1e-6);
+    EXPECT_NEAR(p.values[6], 1.0f, 1e-6);
+    EXPECT_TRUE(p.HasFlag(kHsvChannels));
+}
+
+TEST(PropertyNumber, ExtendRangeToValues)
+{
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("V", "0,0", nullptr));
+    p.SetValueFromText("-2,3");
+    p.ExtendRangeToValues();
+    EXPECT_EQ(p.rangeMin, -2.0f);
+    EXPECT_EQ(p.rangeMax, 3.0f);
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase
