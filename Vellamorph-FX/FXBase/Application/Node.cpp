@@ -15,6 +15,7 @@
 #include "Vellamorph-Scenegraph/BaseNode.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Vellamorph::FXBase {
 
@@ -34,6 +35,23 @@ struct MirrorWalkEntry {
     MirrorWalkEntry(const MirrorWalkEntry&) = delete;
     MirrorWalkEntry& operator=(const MirrorWalkEntry&) = delete;
 };
+
+// True when target is root or lies in root's sub-node lists, at any depth.
+bool SubTreeContains(const Node* root, const Node* target)
+{
+    std::vector<const Node*> pending{root};
+    std::unordered_set<const Node*> seen;
+    while (!pending.empty()) {
+        const Node* n = pending.back();
+        pending.pop_back();
+        if (n == target)
+            return true;
+        if (!seen.insert(n).second)
+            continue;
+        pending.insert(pending.end(), n->m_subNodes.begin(), n->m_subNodes.end());
+    }
+    return false;
+}
 
 bool OnMirrorWalk(const Node* node)
 {
@@ -428,11 +446,9 @@ bool Node::AddSubNode(Node* node)
         return false;
     }
     // A node under itself or under one of its own sub-nodes would make every walk endless.
-    for (const Node* up = this; up; up = up->m_parent) {
-        if (up == node) {
-            VM_ASSERT_FAILED("false") << "node can not be a sub-node of itself";
-            return false;
-        }
+    if (SubTreeContains(node, this)) {
+        VM_ASSERT_FAILED("false") << "node can not be a sub-node of itself";
+        return false;
     }
     m_subNodes.push_back(node);
     node->AddRef();

@@ -11,11 +11,11 @@
 namespace Vellamorph::FXBase {
 namespace {
 
-using Doubles::kNullClassId;
-using Doubles::kPlainClassId;
-using Doubles::kTestClassId;
-using Doubles::NewTestFactory;
-using Doubles::TestEffect;
+using NodeDoubles::kNullClassId;
+using NodeDoubles::kPlainClassId;
+using NodeDoubles::kTestClassId;
+using NodeDoubles::NewTestFactory;
+using NodeDoubles::TestEffect;
 
 class FactoryManagerTest : public ::testing::Test {
 protected:
@@ -89,7 +89,7 @@ TEST_F(FactoryManagerTest, LowerCaseClassIdCreatesTheNodeWithItsClassNameAndColo
     EXPECT_EQ(lower->m_name, "Letter Node");
     EXPECT_EQ(lower->m_colour, 0xABCDEFu);
     EXPECT_EQ(lower->m_nodeShape, 0);
-    EXPECT_EQ(static_cast<Effect*>(lower)->classInfo.classId, Doubles::kLetterClassId);
+    EXPECT_EQ(static_cast<Effect*>(lower)->classInfo.classId, NodeDoubles::kLetterClassId);
     EXPECT_EQ(lower->GetRefCount(), 1);
     lower->Release();
 }
@@ -215,13 +215,13 @@ TEST_F(FactoryManagerTest, FindEffectClassMatchesExactly)
     ClassInfo info;
     EXPECT_TRUE(factory->FindEffectClass(kTestClassId, info));
     EXPECT_EQ(info.name, "Test Node");
-    EXPECT_FALSE(factory->FindEffectClass(Core::ToLower(Doubles::kLetterClassId), info));
+    EXPECT_FALSE(factory->FindEffectClass(Core::ToLower(NodeDoubles::kLetterClassId), info));
 }
 
 TEST_F(FactoryManagerTest, ClearKeepsNameAndEnabledButDropsClasses)
 {
     Factory factory;
-    factory.SetEffectCatalogue(&Doubles::TestCatalogue);
+    factory.SetEffectCatalogue(&NodeDoubles::TestCatalogue);
     factory.name = "Kept";
     factory.enabled = false;
     factory.moduleHandle = 7;

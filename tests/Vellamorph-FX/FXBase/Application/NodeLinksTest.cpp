@@ -15,7 +15,7 @@
 namespace Vellamorph::FXBase {
 namespace {
 
-using Doubles::TestEffect;
+using NodeDoubles::TestEffect;
 
 // Records which inputs the link operations reported as changed.
 class LinkNode : public TestEffect {
@@ -23,6 +23,21 @@ public:
     void OnInputLinksChanged(const char* inputName) override { changed.emplace_back(inputName); }
     std::vector<std::string> changed;
 };
+
+InputConnection Named(const char* name)
+{
+    InputConnection c;
+    c.name = name;
+    return c;
+}
+
+InputLink LinkTo(const char* guid, const char* inputName)
+{
+    InputLink link;
+    link.guid = guid;
+    link.inputName = inputName;
+    return link;
+}
 
 class NodeLinksTest : public ::testing::Test {
 protected:
@@ -88,8 +103,8 @@ TEST_F(NodeLinksTest, NodeInputLinksAreNotNotified)
 
 TEST_F(NodeLinksTest, ValueLinkShowsTheValueNodesConnection)
 {
-    node->m_inputConnections.push_back(InputConnection{"Value Nodes"});
-    node->m_inputConnections.push_back(InputConnection{"Colour"});
+    node->m_inputConnections.push_back(Named("Value Nodes"));
+    node->m_inputConnections.push_back(Named("Colour"));
     node->AddInputLinkByGuid("G", "!value");
     EXPECT_TRUE(node->m_inputConnections[0].visible);
     EXPECT_FALSE(node->m_inputConnections[1].visible);
@@ -99,7 +114,7 @@ TEST_F(NodeLinksTest, InputLinkMatchesByAlternativeNameUnlessExcluded)
 {
     Core::NodeInput input("Texture", 1);
     input.AddAlternativeName("Map");
-    InputConnection c{"Texture"};
+    InputConnection c = Named("Texture");
     c.input = &input;
     node->m_inputConnections.push_back(c);
     c.excludedFromLinkMatching = true;
@@ -188,6 +203,15 @@ TEST_F(NodeLinksTest, SubNodesTakeTheLayerAndRefuseCycles)
     EXPECT_EQ(log.records.back().message, "invalid node");
     EXPECT_EQ(log.records.back().condition, "node != 0");
     EXPECT_EQ(b->GetNumSubNodes(), 0u);
+
+    // b now also sits under c, which moves b's parent pointer; a still lists b.
+    auto* c = new TestEffect();
+    c->AddSubNode(b);
+    EXPECT_FALSE(b->AddSubNode(a));
+    EXPECT_FALSE(b->AddSubNode(node));
+    EXPECT_TRUE(b->AddSubNode(new TestEffect()));
+    b->GetSubNode(0)->Release();
+    c->Release();
     a->Release();
     b->Release();
     node->AddRef();  // the layer releases one
@@ -238,15 +262,15 @@ TEST_F(NodeLinksTest, DuplicateCreatesTheSameClassThroughTheRegistry)
 
     Document document;
     auto* registry = new FactoryManager();
-    registry->AddFactory(Doubles::NewTestFactory());
+    registry->AddFactory(NodeDoubles::NewTestFactory());
     document.factoryManager = registry;
     EXPECT_EQ(node->Duplicate(0, nullptr), nullptr);
     EXPECT_EQ(log.records.back().message, "unable to duplicate effect");
 
-    node->classInfo.classId = Doubles::kTestClassId;
+    node->classInfo.classId = NodeDoubles::kTestClassId;
     Node* copy = node->Duplicate(4, nullptr);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(static_cast<Effect*>(copy)->classInfo.classId, Doubles::kTestClassId);
+    EXPECT_EQ(static_cast<Effect*>(copy)->classInfo.classId, NodeDoubles::kTestClassId);
     EXPECT_EQ(copy->GetRefCount(), 1);
     EXPECT_EQ(copy->m_parent, nullptr);
     copy->Release();
@@ -319,8 +343,8 @@ TEST(ChildNodeTest, ConnectionsAreGroupedByPath)
     auto* engine = new InputEngineNode();
     engine->inputs[2].sceneValue1 = 0;
     record.engineNode = engine;
-    record.inputLinks.push_back(InputLink{"G", "", "", "Colour"});
-    record.inputLinks.push_back(InputLink{"G", "", "", "Nothing"});
+    record.inputLinks.push_back(LinkTo("G", "Colour"));
+    record.inputLinks.push_back(LinkTo("G", "Nothing"));
     record.RebuildInputConnections();
     ASSERT_EQ(record.inputConnections.size(), 5u);  // x, y, Colour, the envelope, Out
     EXPECT_EQ(record.inputConnections[4].name, "Out");

@@ -19,7 +19,7 @@
 namespace Vellamorph::FXBase {
 namespace {
 
-using Doubles::TestEffect;
+using NodeDoubles::TestEffect;
 
 TEST(NodeTest, NewNodeDefaults)
 {
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         AccessorCase{"Factory", "index < GetNumFactories()",
                      [](uint32_t i) {
                          auto* registry = new FactoryManager();
-                         registry->AddFactory(Doubles::NewTestFactory());
+                         registry->AddFactory(NodeDoubles::NewTestFactory());
                          const bool empty = registry->GetFactory(i) == nullptr;
                          registry->Release();
                          return empty;
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
         AccessorCase{"EffectClass", "index < GetNumEffects()",
                      [](uint32_t i) {
                          Factory factory;
-                         factory.SetEffectCatalogue(&Doubles::TestCatalogue);
+                         factory.SetEffectCatalogue(&NodeDoubles::TestCatalogue);
                          return factory.GetEffectClass(i) == nullptr;
                      },
                      4},

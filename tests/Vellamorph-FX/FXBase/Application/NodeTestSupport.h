@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace Vellamorph::FXBase::Doubles {
+namespace Vellamorph::FXBase::NodeDoubles {
 
 class TestEffect : public Effect {
 public:
@@ -125,4 +125,4 @@ public:
     bool parsed = false;
 };
 
-} // namespace Vellamorph::FXBase::Doubles
+} // namespace Vellamorph::FXBase::NodeDoubles

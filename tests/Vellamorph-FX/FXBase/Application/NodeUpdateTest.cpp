@@ -18,7 +18,7 @@
 namespace Vellamorph::FXBase {
 namespace {
 
-using Doubles::TestEffect;
+using NodeDoubles::TestEffect;
 
 TimeSegment* Segment(int32_t start, int32_t end, int32_t offset = 0)
 {

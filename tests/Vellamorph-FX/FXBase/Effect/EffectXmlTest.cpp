@@ -13,9 +13,9 @@
 namespace Vellamorph::FXBase {
 namespace {
 
-using Doubles::MemoryLoad;
-using Doubles::MemorySave;
-using Doubles::TestEffect;
+using NodeDoubles::MemoryLoad;
+using NodeDoubles::MemorySave;
+using NodeDoubles::TestEffect;
 
 std::string Scrambled(const std::string& classId)
 {
@@ -38,9 +38,9 @@ class EffectXmlTest : public ::testing::Test {
 protected:
     EffectXmlTest()
     {
-        registry->AddFactory(Doubles::NewTestFactory());
+        registry->AddFactory(NodeDoubles::NewTestFactory());
         document.factoryManager = registry;
-        node = static_cast<TestEffect*>(registry->CreateEffect(Doubles::kTestClassId));
+        node = static_cast<TestEffect*>(registry->CreateEffect(NodeDoubles::kTestClassId));
         node->m_guid = kGuid;
     }
     ~EffectXmlTest() override
@@ -58,7 +58,7 @@ TEST_F(EffectXmlTest, PlainNodeWritesOpeningTimePropertiesAndClose)
 {
     MemorySave save;
     ASSERT_TRUE(node->SaveXml(&save.context));
-    EXPECT_EQ(save.Text(), OpeningLine(Doubles::kTestClassId, "Test Node", kGuid) +
+    EXPECT_EQ(save.Text(), OpeningLine(NodeDoubles::kTestClassId, "Test Node", kGuid) +
                                "\t<Time>\r\n\t</Time>\r\n"
                                "\t<PropertyManager>\r\n\t</PropertyManager>\r\n"
                                "</Effect>\r\n");
@@ -148,7 +148,7 @@ TEST_F(EffectXmlTest, LinksRecordsAndEmbeddedNodes)
     MemorySave save;
     ASSERT_TRUE(node->SaveXml(&save.context));
     const std::string expected =
-        OpeningLine(Doubles::kTestClassId, "Test Node", kGuid) +
+        OpeningLine(NodeDoubles::kTestClassId, "Test Node", kGuid) +
         "\t<Time>\r\n\t</Time>\r\n"
         "\t<PropertyManager>\r\n\t</PropertyManager>\r\n"
         "\t<CNS>\r\n"
@@ -204,7 +204,7 @@ TEST_F(EffectXmlTest, SegmentsPropertiesAndSubNodesRoundTrip)
     node->m_time.AddSegment(segment);
     float level = 0.0f;
     node->AddFloatProperty("Attributes", "Level", "0.5", &level)->SetValueFromText("0.25");
-    auto* sub = static_cast<TestEffect*>(registry->CreateEffect(Doubles::kLetterClassId));
+    auto* sub = static_cast<TestEffect*>(registry->CreateEffect(NodeDoubles::kLetterClassId));
     sub->m_guid = "SUB";
     sub->m_name = "Inner";
     node->AddSubNode(sub);
@@ -214,13 +214,13 @@ TEST_F(EffectXmlTest, SegmentsPropertiesAndSubNodesRoundTrip)
     ASSERT_TRUE(node->SaveXml(&save.context));
     const std::string text = save.Text();
     EXPECT_NE(text.find("\t</PropertyManager>\r\n<Effect classId=\"" +
-                        ScrambleTextAt(Doubles::kLetterClassId, 1, 0, nullptr) + "\""),
+                        ScrambleTextAt(NodeDoubles::kLetterClassId, 1, 0, nullptr) + "\""),
               std::string::npos);
 
     // The reader takes class ids as written; give it the plain ones back.
     std::string plain = text;
-    for (const auto& [id, counter] : {std::pair<std::string, int32_t>{Doubles::kTestClassId, 0},
-                                      {Doubles::kLetterClassId, 1}}) {
+    for (const auto& [id, counter] : {std::pair<std::string, int32_t>{NodeDoubles::kTestClassId, 0},
+                                      {NodeDoubles::kLetterClassId, 1}}) {
         const std::string scrambled = ScrambleTextAt(id, counter, 0, nullptr);
         plain.replace(plain.find(scrambled), scrambled.size(), id);
     }
