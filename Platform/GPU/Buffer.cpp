@@ -4,6 +4,7 @@
 #include "Platform/GPU/ImmediateContext.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Vellamorph::Platform {
@@ -17,19 +18,17 @@ Buffer::Buffer(Device* device, const BufferDesc& desc) : Resource(device, Resour
 
 Buffer::~Buffer()
 {
+    if (!m_current.buffer)
+        return;
     // Memory still read by submitted commands goes when they have completed.
-    auto destroy = [device = m_device](Allocation a) {
-        return [device, a]() mutable {
-            vkDestroyBuffer(device->GetVkDevice(), a.buffer, nullptr);
-            device->FreeMemory(a.memory);
-        };
-    };
-    if (m_current.buffer) {
-        m_current.lastUseSerial = lastUseSerial;
-        m_device->DeferDestroy(m_current.lastUseSerial, destroy(m_current));
-    }
-    for (Allocation& a : m_retired)
-        m_device->DeferDestroy(a.lastUseSerial, destroy(a));
+    m_current.slotLastUse[m_slot] = std::max(m_current.slotLastUse[m_slot], lastUseSerial);
+    const uint64_t lastUse = *std::max_element(m_current.slotLastUse.begin(), m_current.slotLastUse.end());
+    Device* device = m_device;
+    Allocation a = m_current;
+    m_device->DeferDestroy(lastUse, [device, a]() mutable {
+        vkDestroyBuffer(device->GetVkDevice(), a.buffer, nullptr);
+        device->FreeMemory(a.memory);
+    });
 }
 
 Result Buffer::Init(const SubresourceData* initialData)
@@ -71,7 +70,7 @@ Result Buffer::Init(const SubresourceData* initialData)
                    << m_device->GetStorageBufferLimit() << ".";
         return Result::InvalidArg;
     }
-    const Result r = MakeAllocation(m_current);
+    const Result r = MakeAllocation(1, m_current);
     if (Failed(r)) {
         VM_WARNING << "Device::CreateBuffer: no memory for " << d.byteWidth << " bytes.";
         return r;
@@ -91,11 +90,18 @@ Result Buffer::Init(const SubresourceData* initialData)
     return Result::Ok;
 }
 
-Result Buffer::MakeAllocation(Allocation& a)
+Result Buffer::MakeAllocation(uint32_t slots, Allocation& a)
 {
     const BufferDesc& d = m_desc;
+    // Slots start where any view or binding of the buffer may start.
+    const VkPhysicalDeviceLimits& limits = m_device->GetProperties().limits;
+    const VkDeviceSize align = std::max<VkDeviceSize>({16, limits.minUniformBufferOffsetAlignment,
+                                                       limits.minStorageBufferOffsetAlignment,
+                                                       limits.minTexelBufferOffsetAlignment});
+    a.slotStride = (VkDeviceSize(d.byteWidth) + align - 1) / align * align;
+    a.slotLastUse.assign(slots, 0);
     auto info = VkStruct<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
-    info.size = d.byteWidth;
+    info.size = slots == 1 ? VkDeviceSize(d.byteWidth) : a.slotStride * slots;
     info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
     if (d.bindFlags & BindFlag::VertexBuffer)
         info.usage |= VK_BUFFER_USAGE_VERTEX_BUFFER_BIT;
@@ -127,27 +133,38 @@ Result Buffer::MakeAllocation(Allocation& a)
         m_device->FreeMemory(a.memory);
         a = {};
     }
-    a.lastUseSerial = 0;
     return r;
 }
 
 Result Buffer::Rename(uint64_t completedSerial)
 {
-    m_current.lastUseSerial = lastUseSerial;
-    Allocation next;
-    for (size_t i = 0; i < m_retired.size(); ++i)
-        if (m_retired[i].lastUseSerial <= completedSerial) {
-            next = m_retired[i];
-            m_retired.erase(m_retired.begin() + long(i));
-            break;
+    m_current.slotLastUse[m_slot] = std::max(m_current.slotLastUse[m_slot], lastUseSerial);
+    const uint32_t slots = uint32_t(m_current.slotLastUse.size());
+    for (uint32_t i = 1; i < slots; ++i) {
+        const uint32_t slot = (m_slot + i) % slots;
+        if (m_current.slotLastUse[slot] <= completedSerial) {
+            m_slot = slot;
+            lastUseSerial = 0;
+            access = {};
+            return Result::Ok;
         }
-    if (!next.buffer) {
-        const Result r = MakeAllocation(next);
-        if (Failed(r))
-            return r;
     }
-    m_retired.push_back(m_current);
-    m_current = next;
+    // Every slot is in use: twice as many slots (up to 16 MiB a block), the old block
+    // goes when its last reader has completed.
+    const uint32_t grown = m_current.slotStride * slots * 2 <= (16u << 20) ? std::max(4u, slots * 2) : slots;
+    Allocation next;
+    const Result r = MakeAllocation(grown, next);
+    if (Failed(r))
+        return r;
+    const uint64_t lastUse = *std::max_element(m_current.slotLastUse.begin(), m_current.slotLastUse.end());
+    Device* device = m_device;
+    Allocation old = m_current;
+    m_device->DeferDestroy(lastUse, [device, old]() mutable {
+        vkDestroyBuffer(device->GetVkDevice(), old.buffer, nullptr);
+        device->FreeMemory(old.memory);
+    });
+    m_current = std::move(next);
+    m_slot = 0;
     lastUseSerial = 0;
     access = {};
     return Result::Ok;

@@ -1,9 +1,11 @@
 #pragma once
 // A GPU buffer (vertex, index, constant, structured, raw, indirect-argument or staging).
 // DEFAULT and IMMUTABLE buffers live in device memory; DYNAMIC and STAGING buffers in
-// mappable memory. A DYNAMIC buffer mapped with WriteDiscard gets fresh memory (renaming):
-// commands recorded earlier keep reading the old memory, which is recycled once the GPU is
-// done with it. Views of buffers resolve the current Vulkan buffer when they are used.
+// mappable memory. A DYNAMIC buffer mapped with WriteDiscard moves to a fresh slot of its
+// memory (renaming): commands recorded earlier keep reading the old slot, which is reused
+// once the GPU is done with it. The slots of a buffer share one Vulkan buffer that grows by
+// doubling, so a buffer discarded every draw makes few allocations. Whoever records a use
+// of the buffer takes the current Vulkan buffer and offset at that moment.
 #include "Platform/GPU/Device.h"
 #include "Platform/GPU/Resource.h"
 
@@ -16,28 +18,32 @@ public:
     const BufferDesc& GetDesc() const { return m_desc; }
 
     // Layer internals.
-    struct Allocation {
-        VkBuffer buffer = VK_NULL_HANDLE;
-        MemoryBlock memory;
-        uint64_t lastUseSerial = 0;
-    };
     VkBuffer GetVkBuffer() const { return m_current.buffer; }
-    void* GetMapped() const { return m_current.memory.mapped; }
-    const Allocation& GetCurrent() const { return m_current; }
-    // Gives the buffer fresh memory for a discarding map; the old memory is kept until the
-    // submission that last used it ('lastUse') has completed.
+    VkDeviceSize GetOffset() const { return VkDeviceSize(m_slot) * m_current.slotStride; }
+    void* GetMapped() const
+    {
+        return m_current.memory.mapped ? static_cast<uint8_t*>(m_current.memory.mapped) + GetOffset() : nullptr;
+    }
+    // Moves to a slot the GPU no longer reads, for a discarding map; the memory of the old
+    // slot stays untouched until the submissions that use it have completed.
     Result Rename(uint64_t completedSerial);
 
 private:
     friend class Device;
+    struct Allocation {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        MemoryBlock memory;
+        VkDeviceSize slotStride = 0;
+        std::vector<uint64_t> slotLastUse;  // per slot: the last submission that used it
+    };
     Buffer(Device* device, const BufferDesc& desc);
     ~Buffer() override;
     Result Init(const SubresourceData* initialData);
-    Result MakeAllocation(Allocation& a);
+    Result MakeAllocation(uint32_t slots, Allocation& a);
 
     BufferDesc m_desc;
     Allocation m_current;
-    std::vector<Allocation> m_retired;  // earlier memory of a renamed buffer
+    uint32_t m_slot = 0;
 };
 
 } // namespace Vellamorph::Platform

@@ -255,7 +255,7 @@ void ImmediateContext::Track(Resource* resource, VkPipelineStageFlags2 stages, V
 void ImmediateContext::RecordBufferFill(Buffer* dst, uint32_t value)
 {
     Track(dst, kTransfer, VK_ACCESS_2_TRANSFER_WRITE_BIT, true);
-    vkCmdFillBuffer(GetCommandBuffer(), dst->GetVkBuffer(), 0, VK_WHOLE_SIZE, value);
+    vkCmdFillBuffer(GetCommandBuffer(), dst->GetVkBuffer(), dst->GetOffset(), dst->GetDesc().byteWidth & ~3u, value);
 }
 
 void ImmediateContext::InitImageLayout(Texture* texture, bool clear)
@@ -328,7 +328,7 @@ void ImmediateContext::RecordBufferUpload(Buffer* dst, uint64_t offset, const vo
     }
     std::memcpy(slice.data, data, size);
     Track(dst, kTransfer, VK_ACCESS_2_TRANSFER_WRITE_BIT, true);
-    const VkBufferCopy region{slice.offset, offset, size};
+    const VkBufferCopy region{slice.offset, dst->GetOffset() + offset, size};
     vkCmdCopyBuffer(GetCommandBuffer(), slice.buffer, dst->GetVkBuffer(), 1, &region);
 }
 
@@ -467,7 +467,7 @@ void ImmediateContext::CopySubresourceRegion(Resource* dst, uint32_t dstSubresou
         }
         Track(s, kTransfer, VK_ACCESS_2_TRANSFER_READ_BIT, false);
         Track(d, kTransfer, VK_ACCESS_2_TRANSFER_WRITE_BIT, true);
-        const VkBufferCopy region{left, dstX, size};
+        const VkBufferCopy region{s->GetOffset() + left, d->GetOffset() + dstX, size};
         vkCmdCopyBuffer(GetCommandBuffer(), s->GetVkBuffer(), d->GetVkBuffer(), 1, &region);
         return;
     }
@@ -611,7 +611,7 @@ void ImmediateContext::CopyStructureCount(Buffer* dst, uint32_t dstOffset, Unord
     Buffer* counter = src->GetCounterBuffer();
     Track(counter, kTransfer, VK_ACCESS_2_TRANSFER_READ_BIT, false);
     Track(dst, kTransfer, VK_ACCESS_2_TRANSFER_WRITE_BIT, true);
-    const VkBufferCopy region{0, dstOffset, 4};
+    const VkBufferCopy region{counter->GetOffset(), dst->GetOffset() + dstOffset, 4};
     vkCmdCopyBuffer(GetCommandBuffer(), counter->GetVkBuffer(), dst->GetVkBuffer(), 1, &region);
 }
 
@@ -679,7 +679,8 @@ void ImmediateContext::FillBufferPattern(Buffer* buffer, uint64_t offset, uint64
         uint32_t word;
         std::memcpy(&word, pattern, 4);
         Track(buffer, kTransfer, VK_ACCESS_2_TRANSFER_WRITE_BIT, true);
-        vkCmdFillBuffer(GetCommandBuffer(), buffer->GetVkBuffer(), offset, size & ~uint64_t(3), word);
+        vkCmdFillBuffer(GetCommandBuffer(), buffer->GetVkBuffer(), buffer->GetOffset() + offset, size & ~uint64_t(3),
+                        word);
         return;
     }
     UploadHeap::Slice slice;
@@ -688,7 +689,7 @@ void ImmediateContext::FillBufferPattern(Buffer* buffer, uint64_t offset, uint64
     for (uint64_t i = 0; i + patternBytes <= size; i += patternBytes)
         std::memcpy(static_cast<uint8_t*>(slice.data) + i, pattern, patternBytes);
     Track(buffer, kTransfer, VK_ACCESS_2_TRANSFER_WRITE_BIT, true);
-    const VkBufferCopy region{slice.offset, offset, size};
+    const VkBufferCopy region{slice.offset, buffer->GetOffset() + offset, size};
     vkCmdCopyBuffer(GetCommandBuffer(), slice.buffer, buffer->GetVkBuffer(), 1, &region);
 }
 
@@ -939,7 +940,7 @@ void ImmediateContext::CSSetUnorderedAccessViews(uint32_t startSlot, uint32_t co
         if (view && view->HasCounter() && initialCounts && initialCounts[i] != 0xFFFFFFFFu && Alive()) {
             Buffer* counter = view->GetCounterBuffer();
             Track(counter, kTransfer, VK_ACCESS_2_TRANSFER_WRITE_BIT, true);
-            vkCmdFillBuffer(GetCommandBuffer(), counter->GetVkBuffer(), 0, 4, initialCounts[i]);
+            vkCmdFillBuffer(GetCommandBuffer(), counter->GetVkBuffer(), counter->GetOffset(), 4, initialCounts[i]);
         }
     }
 }

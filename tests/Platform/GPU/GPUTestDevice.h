@@ -25,9 +25,12 @@ namespace Vellamorph::Platform::Test {
 inline void UseLavapipe()
 {
     static const bool once = [] {
-        const char* icd = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
-        if (std::filesystem::exists(icd))
-            setenv("VK_DRIVER_FILES", icd, 1);
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/usr/share/vulkan/icd.d", error))
+            if (entry.path().filename().string().rfind("lvp_icd.", 0) == 0) {
+                setenv("VK_DRIVER_FILES", entry.path().c_str(), 1);
+                break;
+            }
         return true;
     }();
     (void)once;

@@ -310,6 +310,31 @@ TEST_F(ImmediateContextTest, DynamicDiscardRenamesMemoryUnderPendingCopies)
     EXPECT_EQ(ReadBuffer(dynamic), std::vector<uint8_t>(16, 0x55));
 }
 
+TEST_F(ImmediateContextTest, ManyDiscardsInOneSubmissionKeepEveryVersion)
+{
+    Ref<Buffer> dynamic;
+    dynamic.p = MakeBuffer(112, Usage::Dynamic, BindFlag::ConstantBuffer, CpuAccess::Write);
+    constexpr int kVersions = 11;
+    std::vector<Buffer*> copies;
+    for (int i = 0; i < kVersions; ++i) {
+        MappedSubresource m;
+        ASSERT_EQ(context->Map(dynamic, 0, MapType::WriteDiscard, 0, &m), Result::Ok);
+        std::memset(m.data, i + 1, 112);
+        context->Unmap(dynamic, 0);
+        copies.push_back(MakeBuffer(112, Usage::Default, BindFlag::ShaderResource, 0, ResourceMisc::BufferAllowRawViews));
+        context->CopyResource(copies.back(), dynamic);
+    }
+    for (int i = 0; i < kVersions; ++i) {
+        EXPECT_EQ(ReadBuffer(copies[size_t(i)]), std::vector<uint8_t>(112, uint8_t(i + 1))) << "version " << i;
+        copies[size_t(i)]->Release();
+    }
+    // Once the GPU is idle a discard reuses memory in place of growing.
+    ASSERT_TRUE(context->WaitIdle());
+    MappedSubresource m;
+    ASSERT_EQ(context->Map(dynamic, 0, MapType::WriteDiscard, 0, &m), Result::Ok);
+    context->Unmap(dynamic, 0);
+}
+
 TEST_F(ImmediateContextTest, DynamicTextureDiscardUploadsAtUnmap)
 {
     Ref<Texture> t;

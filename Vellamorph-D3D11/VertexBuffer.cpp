@@ -1,0 +1,144 @@
+#include "Vellamorph-D3D11/VertexBuffer.h"
+
+#include "Platform/GPU/Buffer.h"
+#include "Platform/GPU/Device.h"
+#include "Platform/GPU/ImmediateContext.h"
+#include "Platform/GPU/UnorderedAccessView.h"
+#include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/DeviceAccess.h"
+
+#include <cstring>
+
+namespace Vellamorph::D3D11 {
+
+namespace {
+constexpr uint32_t kFormatR32Typeless = 39;
+} // namespace
+
+VertexBuffer::VertexBuffer() { AddDeviceListener(this); }
+
+VertexBuffer::~VertexBuffer()
+{
+    RemoveDeviceListener(this);
+    Core::SafeRelease(m_unorderedAccessView);
+    if (m_vertexBuffer) {
+        const int32_t numRefs = m_vertexBuffer->Release();
+        m_vertexBuffer = nullptr;
+        if (numRefs != 0)
+            VM_ASSERT_FAILED("numRefs == 0") << "VertexBuffer.Destructor: MemLeak";
+    }
+}
+
+bool VertexBuffer::Create(uint32_t size, bool dynamic, const void* initialData, bool unorderedAccess)
+{
+    if (m_vertexBuffer) {
+        VM_ASSERT_FAILED("false") << "VertexBuffer.Create: allready created";
+        return false;
+    }
+    Platform::Device* device = GetGPUDevice();
+    if (!device)
+        return false;
+    Platform::BufferDesc desc;
+    if (unorderedAccess) {
+        if (size % 4 != 0) {
+            VM_ASSERT_FAILED("0") << "Error: can't create vertex buffers with UAVs that are not 4 byte aligned";
+            return false;
+        }
+        desc.usage = Platform::Usage::Default;
+        desc.bindFlags = Platform::BindFlag::VertexBuffer | Platform::BindFlag::UnorderedAccess;
+        desc.cpuAccessFlags = 0;
+        desc.miscFlags = Platform::ResourceMisc::BufferAllowRawViews;
+    } else {
+        desc.usage = dynamic ? Platform::Usage::Dynamic : Platform::Usage::Default;
+        desc.bindFlags = Platform::BindFlag::VertexBuffer;
+        desc.cpuAccessFlags = dynamic ? Platform::CpuAccess::Write : 0;
+        desc.miscFlags = 0;
+    }
+    desc.byteWidth = size;
+    desc.structureByteStride = 0;
+    const Platform::SubresourceData initial{initialData, 0, 0};
+    if (Platform::Failed(device->CreateBuffer(desc, initialData ? &initial : nullptr, &m_vertexBuffer)) ||
+        !m_vertexBuffer) {
+        m_vertexBuffer = nullptr;
+        VM_ASSERT_FAILED("false") << "VertexBuffer.Create: unable to create vertexBuffer";
+        return false;
+    }
+    m_desc = m_vertexBuffer->GetDesc();
+    if (!unorderedAccess)
+        return true;
+    Platform::UnorderedAccessViewDesc view;
+    view.format = kFormatR32Typeless;
+    view.dimension = Platform::ViewDimension::Buffer;
+    view.firstElement = 0;
+    view.numElements = size / 4;
+    view.flags = Platform::BufferViewFlag::Raw;
+    if (Platform::Failed(device->CreateUnorderedAccessView(m_vertexBuffer, &view, &m_unorderedAccessView)) ||
+        !m_unorderedAccessView) {
+        m_unorderedAccessView = nullptr;
+        VM_ASSERT_FAILED("false") << "VertexBuffer.Create: unable to create VertexBuffer UAV";
+        return false;
+    }
+    return true;
+}
+
+void* VertexBuffer::Lock()
+{
+    if (!m_vertexBuffer) {
+        VM_ASSERT_FAILED("m_vertexBuffer != 0") << "VertexBuffer.Lock: invalid vertexBuffer";
+        return nullptr;
+    }
+    Platform::ImmediateContext* context = GetGPUContext();
+    if (!context) {
+        VM_WARNING << "VertexBuffer::Lock failed: the D3D11 DeviceContext is not available yet.";
+        return nullptr;
+    }
+    const Platform::MapType type =
+        m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard : Platform::MapType::Write;
+    Platform::MappedSubresource mapped;
+    if (Platform::Succeeded(context->Map(m_vertexBuffer, 0, type, 0, &mapped)))
+        return mapped.data;
+    VM_ASSERT_FAILED("false") << "VertexBuffer.Lock: unable to lock vertexBuffer";
+    return nullptr;
+}
+
+void VertexBuffer::Unlock()
+{
+    if (!m_vertexBuffer) {
+        VM_ASSERT_FAILED("false") << "VertexBuffer.Unlock: invalid vertexBuffer";
+        return;
+    }
+    Platform::ImmediateContext* context = GetGPUContext();
+    if (!context) {
+        VM_WARNING << "VertexBuffer::Unlock failed: the D3D11 DeviceContext is not available yet.";
+        return;
+    }
+    context->Unmap(m_vertexBuffer, 0);
+}
+
+bool VertexBuffer::UploadData()
+{
+    if (!m_vertexBuffer) {
+        VM_ASSERT_FAILED("false") << "VertexBuffer.UploadData: invalid vertexBuffer";
+        return false;
+    }
+    if (!GetData()) {
+        VM_ASSERT_FAILED("false") << "no data to set";
+        return false;
+    }
+    Platform::ImmediateContext* context = GetGPUContext();
+    if (!context) {
+        VM_WARNING << "VertexBuffer::UploadData failed: the D3D11 DeviceContext is not available yet.";
+        return false;
+    }
+    if (m_desc.usage == Platform::Usage::Dynamic) {
+        if (void* mapped = Lock()) {
+            std::memcpy(mapped, GetData(), m_desc.byteWidth);
+            Unlock();
+        }
+    } else {
+        context->UpdateSubresource(m_vertexBuffer, 0, nullptr, GetData(), m_desc.byteWidth, m_desc.byteWidth);
+    }
+    return true;
+}
+
+} // namespace Vellamorph::D3D11
