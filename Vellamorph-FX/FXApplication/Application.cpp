@@ -315,6 +315,9 @@ bool Application::OpenProjectFile(bool skipArchive)
             return false;
         }
         record->password = m_password;
+        // A second open replaces the first project; the current archive must not dangle.
+        if (Core::FileArchive == m_archive)
+            Core::FileArchive = nullptr;
         delete m_archive;
         m_archive = new Core::ZipFileArchive(record);
 

@@ -107,6 +107,21 @@ TEST(Startup, ArchiveIsNoLongerCurrentAfterTheApplicationGoes)
     EXPECT_EQ(FXBase::FactoryManager::GetInstance(), nullptr);
 }
 
+TEST(Startup, SecondOpenReplacesTheProject)
+{
+    Startup s;
+    const std::string first = s.folder / "first.zip";
+    WriteZip(first, {{u"Vellamorph.script", "<First/>"}}, kPassword);
+    ASSERT_TRUE(s.Run("x +document " + first));
+    const std::string second = s.folder / "second.zip";
+    WriteZip(second, {{u"Vellamorph.script", "<Second/>"}}, kPassword);
+    s.client.GetOptions().projectPath = Core::Utf8ToWide(second);
+    ASSERT_TRUE(s.client.OpenProjectFile(false));
+    EXPECT_EQ(s.reader.seen, "<Second/>");
+    EXPECT_EQ(Core::FileArchive, s.client.GetProjectArchive());
+    EXPECT_EQ(s.client.GetFactoryManager()->GetNumFactories(), 2u);
+}
+
 TEST(Startup, PasswordFromTheCommandLine)
 {
     Startup s;
