@@ -53,6 +53,24 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"EmptyText", "", {}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
+// Every cut of a line full of quotes and blanks: the pieces are text of the line, never
+// anything past its end.
+TEST(CommandLineArgs, EveryPrefixStaysInsideTheText)
+{
+    const std::string line = "\"a\"b \"c d\" e  \"\"\t\"x";
+    for (size_t n = 0; n <= line.size(); ++n) {
+        const std::string text = line.substr(0, n);
+        CommandLineArgs args(text);
+        size_t total = 0;
+        for (size_t i = 0; i < args.Count(); ++i) {
+            const std::string piece = args[i];
+            total += piece.size();
+            EXPECT_NE(text.find(piece), std::string::npos) << n << ": " << piece;
+        }
+        EXPECT_LE(total, text.size()) << n;
+    }
+}
+
 TEST(CommandLineArgs, ResplitGivesTheSamePieces)
 {
     CommandLineArgs args("x \"a b\" +width 800");
