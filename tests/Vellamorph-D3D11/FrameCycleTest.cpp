@@ -5,7 +5,9 @@
 #include "Vellamorph-D3D11/DepthStencil.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
 #include "Vellamorph-D3D11/SwapChain.h"
+#include "Vellamorph-Core/Core/System/Window.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/OffscreenWindows.h"
 #include "tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +196,31 @@ TEST_F(FrameCycleTest, SwapChainOperationsRefuseNull)
     device->EndSwapChainFrame(nullptr);
     EXPECT_EQ(device->CreateSwapChain(nullptr), nullptr);
     EXPECT_EQ(device->GetTargetStackDepth(), 0u);
+}
+
+// Windows that are never shown have no surface: no swap chain, and the device goes on.
+TEST_F(FrameCycleTest, WindowsWithoutADisplayGetNoSwapChain)
+{
+    ASSERT_TRUE(TestSupport::UseOffscreenWindows());
+    auto* window = new Core::Window();
+    ASSERT_TRUE(window->Create(10, 10, "hidden", 0));
+    TestSupport::LogCapture log;
+    EXPECT_EQ(device->CreateSwapChain(window), nullptr);
+    EXPECT_TRUE(log.Contains("Creating swap chain: 16 x 16"));
+    EXPECT_TRUE(log.Contains("Swap chain create result: -2005270524"));
+    EXPECT_TRUE(log.Contains("Failed to create swap chain."));
+
+    RenderDevice second;
+    Core::RenderDeviceSettings settings;
+    Core::Array<Core::Window*> windows;
+    windows.PushBack(window);
+    device.reset();
+    ASSERT_TRUE(second.Create(settings, windows));
+    EXPECT_TRUE(log.Contains("Swap Chain creation failed: -2005270524"));
+    EXPECT_EQ(second.GetSwapChainCount(), 0u);
+    EXPECT_TRUE(second.Present(0));
+    second.Close();
+    window->Release();
 }
 
 TEST_F(FrameCycleTest, FlushOnARemovedDeviceReturnsAtOnce)
