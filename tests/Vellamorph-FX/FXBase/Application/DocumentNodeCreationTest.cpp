@@ -3,6 +3,7 @@
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 #include "Vellamorph-FX/FXBase/Resource/Resource.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TempFolder.h"
 #include "tests/Vellamorph-FX/FXBase/Application/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,31 @@ TEST(DocumentReloads, AddResourceFileOnlyLogs)
     ASSERT_EQ(log.records.size(), 1u);
     EXPECT_EQ(log.records[0].level, 0);
     EXPECT_EQ(log.records[0].message, "AddResourceFile source: D:\\in\\image.png, dest: C:\\assets\\image.png");
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+TEST(DocumentFileWatcher, ChangedWatchedFilesAreReportedOnPoll)
+{
+    TestSupport::TempFolder folder;
+    Document document;
+    const std::string file = folder.Write("image.png", "1");
+    const std::u16string wide(file.begin(), file.end());
+    ASSERT_TRUE(document.fileWatcher.AddFile(wide));
+    EXPECT_TRUE(document.fileWatcher.AddFile(wide));
+    EXPECT_EQ(document.fileWatcher.GetNumFiles(), 1u);
+    EXPECT_EQ(document.fileWatcher.Poll(), 0u);
+    folder.Write("image.png", "2");
+    folder.Write("other.png", "3");
+    EXPECT_EQ(document.fileWatcher.Poll(), 1u);
+    document.ClearFileWatches();
+    folder.Write("image.png", "4");
+    EXPECT_EQ(document.fileWatcher.Poll(), 0u);
+    EXPECT_EQ(document.fileWatcher.GetNumFiles(), 0u);
 }
 
 } // namespace
