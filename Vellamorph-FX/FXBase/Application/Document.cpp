@@ -1,6 +1,7 @@
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
 
 namespace Vellamorph::FXBase {
 
@@ -32,6 +33,13 @@ void Document::SetCurrent(Document* document)
 int32_t Document::GetCurrentTimeBase()
 {
     return g_current ? g_current->m_timeBase : kFallbackTimeBase;
+}
+
+FactoryManager* Document::GetCurrentFactoryManager()
+{
+    if (g_current && g_current->factoryManager)
+        return g_current->factoryManager;
+    return FactoryManager::GetInstance();
 }
 
 int32_t Document::GetCurrentArtnetOffset()

@@ -30,6 +30,8 @@ public:
     static void SetCurrent(Document* document);
     static int32_t GetCurrentTimeBase();
     static int32_t GetCurrentArtnetOffset();
+    // The current document's factory registry, else the process-wide one (may be null).
+    static FactoryManager* GetCurrentFactoryManager();
 
     int32_t GetTimeBase() const { return m_timeBase; }
     // A time base read from a file: 0 becomes 100, a negative one is refused (false).
@@ -44,6 +46,11 @@ public:
     ResourceManager* resourceManager = nullptr;  // not owned here
     FactoryManager* factoryManager = nullptr;    // not owned here
     std::vector<Scene*> scenes;                  // not owned here
+    // Documents whose resources this one may use by id (not owned).
+    std::vector<Document*> referencedDocuments;
+    // The project settings' loading-screen resource ids; their resources are written first.
+    int32_t loadingScreenResource = 0;
+    int32_t loadingScreenResource2 = 0;
     DocumentSelection selection;
     bool selectionChanged = false;
 
