@@ -8,7 +8,8 @@
 #include "Vellamorph-FX/FXBase/Application/OutputFeedManager.h"
 #include "Vellamorph-FX/FXBase/Application/RenderQueue.h"
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
-#include "Vellamorph-FX/FXBase/Resource/ResourceManager.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
+#include "Vellamorph-FX/FXBase/Resource/Resource.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ bool Document::Initialise()
         factoryManager = registry;
     }
     m_holdsFactoryManager = true;
-    m_ownedResourceManager = new ResourceManager();
+    m_ownedResourceManager = new ResourceManager(this);
     resourceManager = m_ownedResourceManager;
     renderQueue = new RenderQueue();
     return true;
@@ -116,6 +117,13 @@ int32_t Document::GetCurrentTimeBase()
     return g_current ? g_current->m_timeBase : kFallbackTimeBase;
 }
 
+FactoryManager* Document::GetCurrentFactoryManager()
+{
+    if (g_current && g_current->factoryManager)
+        return g_current->factoryManager;
+    return FactoryManager::GetInstance();
+}
+
 int32_t Document::GetCurrentArtnetOffset()
 {
     return g_current ? g_current->artnetGlobalOffset : 0;
@@ -148,6 +156,10 @@ void Document::Accept(TreeNodeIterator* iterator)
         return;
     }
     iterator->Visit(this);
+    if (resourceManager)
+        for (uint32_t i = 0; i < resourceManager->GetNumResources(); ++i)
+            if (Resource* resource = resourceManager->GetResource(i))
+                resource->Accept(iterator);
     for (uint32_t i = 0; i < scenes.size(); ++i)
         if (scenes[i])
             scenes[i]->Accept(iterator);
@@ -176,9 +188,11 @@ bool Document::AddScene(Scene* scene)
 
 bool Document::RemoveScene(Scene* scene)
 {
-    if (!DetachScene(scene))
+    const auto it = std::find(scenes.begin(), scenes.end(), scene);
+    if (!scene || it == scenes.end())
         return false;
-    scene->Release();
+    scenes.erase(it);
+    ReleaseScene(scene);
     return true;
 }
 
@@ -188,6 +202,8 @@ bool Document::DetachScene(Scene* scene)
     if (!scene || it == scenes.end())
         return false;
     scenes.erase(it);
+    // The caller owns it now; it must not point at a document that may go first.
+    scene->SetDocument(nullptr);
     return true;
 }
 
@@ -196,8 +212,17 @@ void Document::ClearScenes()
     // Released while still listed, so a scene that goes stops its layers first.
     for (uint32_t i = 0; i < scenes.size(); ++i)
         if (scenes[i])
-            scenes[i]->Release();
+            ReleaseScene(scenes[i]);
     scenes.clear();
+}
+
+void Document::ReleaseScene(Scene* scene)
+{
+    // A scene that outlives its place here forgets the document, which may go first.
+    const bool survives = scene->GetRefCount() > 1;
+    scene->Release();
+    if (survives && scene->document == this)
+        scene->SetDocument(nullptr);
 }
 
 Scene* Document::FindSceneById(int32_t id) const

@@ -86,6 +86,8 @@ public:
     static int32_t GetCurrentArtnetOffset();
     static uint32_t GetNumLoadedDocuments();
     static Document* GetLoadedDocument(uint32_t index);
+    // The current document's factory registry, else the process-wide one (may be null).
+    static FactoryManager* GetCurrentFactoryManager();
 
     int32_t GetTimeBase() const { return m_timeBase; }
     // A time base read from a file: 0 becomes 100, a negative one is refused (false).
@@ -141,6 +143,8 @@ public:
     // ---- members ----
     std::vector<Scene*> scenes;
     std::vector<Document*> xrefDocuments;
+    // The resource code's name for the referenced documents.
+    std::vector<Document*>& referencedDocuments = xrefDocuments;
     FactoryManager* factoryManager = nullptr;
     ResourceManager* resourceManager = nullptr;
     OutputFeedManager* outputFeedManager = nullptr;
@@ -150,6 +154,9 @@ public:
     ResourceCallback* resourceCallback = nullptr;
     Scene* progressScene = nullptr;
     int32_t currentTime = 0;
+    // The project settings' loading-screen resource ids; their resources are written first.
+    int32_t loadingScreenResource = 0;
+    int32_t loadingScreenResource2 = 0;
     RenderQueue* renderQueue = nullptr;
     DocumentSelection selection;
     bool selectionChanged = false;
@@ -166,6 +173,8 @@ public:
     std::vector<Resource*> pendingReloads;
 
 private:
+    void ReleaseScene(Scene* scene);
+
     int32_t m_timeBase = kDefaultTimeBase;
     DocumentEventListener* m_eventListener = nullptr;
     DocumentMessageHandler* m_messageHandler = nullptr;

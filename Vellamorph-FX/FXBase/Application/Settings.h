@@ -11,8 +11,6 @@ public:
     void ResetToDefaults() { *this = Settings(); }
 
     std::string projectGuid;
-    int32_t loadingScreenResource = 0;
-    int32_t loadingScreenResource2 = 0;
 };
 
 } // namespace Vellamorph::FXBase
