@@ -26,6 +26,8 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyString.h"
 #include "tests/Support/LogCapture.h"
 
+#include "tests/Vellamorph-FX/FXBase/Property/PropertyTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -168,7 +170,7 @@ TEST(LayerVisibleEvent, ContainsLayer)
 
 TEST(BaseInputEvent, PropertyChangesAreCopiesReleasedOnce)
 {
-    auto* node = new Node();
+    auto* node = new Doubles::PlainNode();
     float f = 0.0f;
     PropertyNumber* number = node->AddFloatProperty("Attributes", "Amount", "0.5", &f);
     PropertyString* text = node->AddStringProperty("Attributes", "Text", "before", nullptr);
