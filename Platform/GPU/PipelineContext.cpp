@@ -1,6 +1,7 @@
 #include "Platform/GPU/PipelineContext.h"
 #include "Platform/GPU/DepthStencilView.h"
 #include "Platform/GPU/ImmediateContext.h"
+#include "Platform/GPU/IndexBufferBinding.h"
 #include "Platform/GPU/RenderTargetView.h"
 #include "Platform/GPU/ShaderResourceView.h"
 #include "Platform/GPU/Texture.h"
@@ -187,6 +188,8 @@ void PipelineContext::ClearState()
     Core::SafeRelease(m_layout);
     for (auto& vb : m_vertexBuffers)
         Core::SafeRelease(vb);
+    if (m_indexBuffer)
+        Platform::IASetIndexBuffer(m_context, nullptr, 0, 0);
     Core::SafeRelease(m_indexBuffer);
     for (auto& rtv : m_rtvs)
         Core::SafeRelease(rtv);
@@ -358,6 +361,7 @@ void PipelineContext::IASetIndexBuffer(Buffer* buffer, uint32_t format, uint32_t
 {
     if (buffer == m_indexBuffer && format == m_indexFormat && offset == m_indexOffset)
         return;
+    Platform::IASetIndexBuffer(m_context, buffer, format, offset);  // one binding for both paths
     Assign(m_indexBuffer, buffer);
     m_indexFormat = format;
     m_indexOffset = offset;
@@ -411,7 +415,10 @@ void PipelineContext::RSSetScissorRects(uint32_t count, const Rect* rects)
 void PipelineContext::CheckCommandBuffer()
 {
     VkCommandBuffer cb = m_context->GetCommandBuffer();
-    if (cb != m_cb) {
+    // A reused Vulkan command buffer may have the same handle: the submission serial tells.
+    const uint64_t serial = m_context->GetRecordingSerial();
+    if (cb != m_cb || serial != m_cbSerial) {
+        m_cbSerial = serial;
         // A new command buffer starts without any bound state.
         m_cb = cb;
         m_rendering = false;
@@ -776,6 +783,12 @@ bool PipelineContext::PrepareDraw(Buffer* indirect, bool indexed)
 {
     if (m_device->IsRemoved() || !m_program || m_program->IsCompute())
         return false;
+    if (indexed) {
+        // Index buffers bound beside the context (IndexBuffer::Bind) join here.
+        const IndexBufferBinding ib = IAGetIndexBuffer(m_context);
+        if (ib.buffer)
+            IASetIndexBuffer(ib.buffer, ib.format, ib.offset);
+    }
     m_recording = true;  // the context's own command-buffer calls must not end the pass now
     CheckCommandBuffer();
     if (!m_cb) {
