@@ -60,7 +60,12 @@ public:
     // The effect text.
     static const char* GetEffectText();
 
+    Shader* GetEffect() const { return m_effect; }
+
 private:
+    // Selects the technique and draws six vertices per pass.
+    void Draw(const char* technique);
+
     Shader* m_effect = nullptr;
 };
 

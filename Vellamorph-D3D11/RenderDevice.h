@@ -28,6 +28,7 @@ namespace Vellamorph::D3D11 {
 class DepthStencil;
 class DrawTexturedQuad;
 class GPUTimer;
+class ImmediateDeviceContext;
 class NCAMHandler;
 class RenderTarget;
 class SwapChain;
@@ -174,6 +175,8 @@ public:
     void PopRenderTargets();
     void ClearTopRenderTargets(const Core::Colour& colour, float depth);
     TargetBinding* GetTopTargets() { return m_targetStack.empty() ? nullptr : &m_targetStack.back(); }
+    // Binds the top entry's targets and viewport on the pipeline (nothing bound when empty).
+    void BindTopTargets();
     size_t GetTargetStackDepth() const { return m_targetStack.size(); }
 
     // Offscreen targets and capture.
@@ -289,6 +292,7 @@ private:
     uint32_t m_captureHeight = 0;
     uint32_t m_captureFormat = 0;
     DrawTexturedQuad* m_texturedQuad = nullptr;
+    ImmediateDeviceContext* m_immediateContext = nullptr;  // owned unless a host made one
 
     static RenderDevice* s_instance;
 };

@@ -15,6 +15,7 @@
 #include "Vellamorph-D3D11/DepthStencil.h"
 #include "Vellamorph-D3D11/DrawTexturedQuad.h"
 #include "Vellamorph-D3D11/GPUTimer.h"
+#include "Vellamorph-D3D11/ImmediateDeviceContext.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
 #include "Vellamorph-D3D11/SwapChain.h"
 #include "Vellamorph-D3D11/Texture.h"
@@ -59,6 +60,9 @@ void RenderDevice::CreateFrameTimingQueries()
 
 void RenderDevice::CreateDrawingServices()
 {
+    // The pipeline state that shaders apply their passes to.
+    if (!m_immediateContext && !ImmediateDeviceContext::GetInstance() && m_device)
+        m_immediateContext = new ImmediateDeviceContext(this);
     Core::SafeRelease(m_texturedQuad);
     m_texturedQuad = new DrawTexturedQuad();
     m_texturedQuad->Create();
@@ -83,6 +87,8 @@ void RenderDevice::ReleaseFrameObjects()
         Core::SafeRelease(entry.frameEnd);
     }
     Core::SafeRelease(m_texturedQuad);
+    delete m_immediateContext;
+    m_immediateContext = nullptr;
 }
 
 uint32_t RenderDevice::GetFormatForAOV(int32_t aovId)
@@ -256,6 +262,7 @@ bool RenderDevice::Present(int32_t syncInterval)
             TargetBinding* top = GetTopTargets();
             top->viewport = Viewport{0.0f, 0.0f, float(back->GetWidth()), float(back->GetHeight()),
                                      m_viewport.minDepth, m_viewport.maxDepth};
+            BindTopTargets();
             const PresentMapping m =
                 GetPresentMapping(source->GetWidth(), source->GetHeight(), back->GetWidth(), back->GetHeight(), false);
             if (m_texturedQuad)
@@ -293,6 +300,7 @@ bool RenderDevice::PresentFeeds(Core::OutputFeedManager* feeds, int32_t syncInte
             PushRenderTargets(&back, 1, nullptr, false);
             GetTopTargets()->viewport = Viewport{0.0f, 0.0f, float(back->GetWidth()), float(back->GetHeight()),
                                                  m_viewport.minDepth, m_viewport.maxDepth};
+            BindTopTargets();
             if (i < feeds->GetDisplays().Count() && feeds->GetDisplays()[i]) {
                 const Core::OutputDisplay* display = feeds->GetDisplays()[i];
                 const float W = float(display->right - display->left);
@@ -309,8 +317,10 @@ bool RenderDevice::PresentFeeds(Core::OutputFeedManager* feeds, int32_t syncInte
                 }
             }
             PopRenderTargets();
-            if (TargetBinding* top = GetTopTargets())
+            if (TargetBinding* top = GetTopTargets()) {
                 top->viewport = m_viewport;
+                BindTopTargets();
+            }
         }
     }
     PresentSwapChains(syncInterval);
@@ -456,6 +466,21 @@ void RenderDevice::PushRenderTargets(RenderTarget* const* targets, uint32_t coun
     else
         binding.viewport = m_viewport;
     m_targetStack.push_back(std::move(binding));
+    BindTopTargets();
+}
+
+void RenderDevice::BindTopTargets()
+{
+    ImmediateDeviceContext* context = ImmediateDeviceContext::GetInstance();
+    if (!context)
+        return;
+    if (m_targetStack.empty()) {
+        context->SetRenderTargets(nullptr, 0, nullptr, false);
+        return;
+    }
+    const TargetBinding& top = m_targetStack.back();
+    context->SetRenderTargets(top.targets.data(), uint32_t(top.targets.size()), top.depth, false);
+    context->SetRasterViewport(top.viewport);
 }
 
 void RenderDevice::PopRenderTargets()
@@ -467,6 +492,7 @@ void RenderDevice::PopRenderTargets()
         target->Release();
     Core::SafeRelease(top.depth);
     m_targetStack.pop_back();
+    BindTopTargets();
 }
 
 void RenderDevice::ClearTopRenderTargets(const Core::Colour& colour, float depth)

@@ -177,6 +177,7 @@ bool RenderDevice::BeginSwapChainFrame(SwapChain* swapChain)
     GetTopTargets()->viewport = Viewport{0.0f, 0.0f, float(swapChain->backBuffer->GetWidth()),
                                          float(swapChain->backBuffer->GetHeight()), m_viewport.minDepth,
                                          m_viewport.maxDepth};
+    BindTopTargets();
     m_inFrame = true;
     return true;
 }
