@@ -205,5 +205,22 @@ TEST_F(DrawTexturedQuadDrawTest, EndFrameConvertsTheOffscreenImageIntoTheOutput)
     EXPECT_EQ(bytes[3], 255);
 }
 
+TEST_F(DrawTexturedQuadDrawTest, ScreenCaptureHoldsTheConvertedOutput)
+{
+    ASSERT_TRUE(device->Reset(8, 8, 0, 0));
+    ASSERT_TRUE(device->BeginFrame());
+    device->GetOffscreenColour()->Clear(Core::Colour(0.5f, 0.5f, 0.5f, 1.0f).GetPacked());
+    ASSERT_TRUE(device->EndFrame());
+    device->ResizeOutput(8, 8, 2);
+    ASSERT_TRUE(device->CaptureScreenCaptureData(0));
+    ASSERT_EQ(device->GetCaptureBufferSize(), 8u * 8u * 16u);
+    float texel[4];
+    std::memcpy(texel, device->GetCaptureBuffer() + (3 * 8 + 5) * 16, sizeof(texel));
+    // The clear colour is packed to 8 bits: 128 / 255 encodes to 0.7366.
+    EXPECT_NEAR(texel[0], 0.7366f, 1e-3);
+    EXPECT_NEAR(texel[3], 1.0f, 1e-6);
+    device->ReleaseCaptureTextures();
+}
+
 } // namespace
 } // namespace Vellamorph::D3D11

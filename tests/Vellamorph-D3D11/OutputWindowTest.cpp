@@ -102,6 +102,39 @@ TEST_F(OutputWindowTest, MainSwapChainPresentsFramesShowingTheClearedColour)
     EXPECT_EQ(rgb[2], 0);
 }
 
+TEST_F(OutputWindowTest, PresentShowsTheOutputConvertedToGamma)
+{
+    SwapChain* chain = device->GetSwapChain(0);
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(device->BeginFrame());
+        device->GetOffscreenColour()->Clear(Core::Colour(0.5f, 0.25f, 0.0f, 1.0f).GetPacked());
+        ASSERT_TRUE(device->EndFrame());
+        ASSERT_TRUE(device->Present(0));
+        Pump();
+    }
+    EXPECT_EQ(chain->swapChain->GetPresentCount(), 2u);
+    uint8_t rgb[3] = {};
+    ASSERT_TRUE(ScreenPixel(32, 24, rgb));
+    EXPECT_NEAR(rgb[0], 188, 2);  // linear 0.5 shown as sRGB 0.7354
+    EXPECT_NEAR(rgb[1], 137, 2);  // linear 0.25 as 0.5371
+    EXPECT_EQ(rgb[2], 0);
+}
+
+TEST_F(OutputWindowTest, KeyOutputShowsAlphaAsGrey)
+{
+    device->keyOutputWindow = 0;
+    ASSERT_TRUE(device->BeginFrame());
+    device->GetOffscreenColour()->Clear(Core::Colour(1.0f, 0.0f, 0.0f, 0.5f).GetPacked());
+    ASSERT_TRUE(device->EndFrame());
+    ASSERT_TRUE(device->Present(0));
+    Pump();
+    uint8_t rgb[3] = {};
+    ASSERT_TRUE(ScreenPixel(32, 24, rgb));
+    EXPECT_NEAR(rgb[0], 128, 2);
+    EXPECT_NEAR(rgb[1], 128, 2);
+    EXPECT_NEAR(rgb[2], 128, 2);
+}
+
 TEST_F(OutputWindowTest, ExtraSwapChainIsMultisampledAndResolvedWhenPresented)
 {
     extra = new Core::Window();
