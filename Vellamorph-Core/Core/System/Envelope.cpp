@@ -36,6 +36,8 @@ Envelope::Envelope(float value) : Envelope()
 
 Envelope::~Envelope()
 {
+    if (source)
+        source->ForgetEnvelope(this);
     DropOwnedKeyframes(nullptr);
 }
 

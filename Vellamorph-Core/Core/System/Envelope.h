@@ -2,7 +2,8 @@
 // One animatable value of a node: a constant or one channel of a keyframe set, evaluated at
 // the node's local time, optionally converted from pixels to screen units with the render
 // device's render size or replaced by a DMX channel. Its own node input lets value nodes
-// drive it. An envelope may own its keyframe set (flag bit 2) and then deletes it.
+// drive it. An envelope may own its keyframe set (flag bit 2) and then deletes it. A source
+// that points it at a set it does not own (a document property) is told when it goes away.
 #include "Vellamorph-Core/Core/System/NodeInput.h"
 
 #include <cstdint>
@@ -12,7 +13,16 @@
 namespace Vellamorph::Core {
 
 class BaseNode;
+class Envelope;
 class Keyframe;
+
+class EnvelopeSource {
+public:
+    virtual void ForgetEnvelope(Envelope* envelope) = 0;
+
+protected:
+    ~EnvelopeSource() = default;
+};
 
 class Envelope {
 public:
@@ -64,6 +74,7 @@ public:
     int32_t dmxChannel = kNoDmxChannel;
     float dmxMinimum = 0.0f;
     float dmxMaximum = 1.0f;
+    EnvelopeSource* source = nullptr;
 
 private:
     void DropOwnedKeyframes(const Keyframe* keeping);

@@ -39,6 +39,15 @@ int32_t Document::GetCurrentArtnetOffset()
     return g_current ? g_current->artnetGlobalOffset : 0;
 }
 
+Scene* Document::GetScene(uint32_t index) const
+{
+    if (index >= scenes.size()) {
+        VM_ASSERT_FAILED("index < GetNumScenes()") << "index out of bounds";
+        return nullptr;
+    }
+    return scenes[index];
+}
+
 bool Document::SetTimeBase(int32_t ticksPerSecond)
 {
     if (ticksPerSecond < 0) {

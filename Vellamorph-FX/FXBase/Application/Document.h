@@ -3,11 +3,17 @@
 // base (ticks per second) and Art-Net global offset, and its resource manager. This is the
 // minimum the property code needs; the document itself (scenes, layers, loading) grows here.
 // A new document makes itself current; destroying the current one leaves none.
+#include "Vellamorph-FX/FXBase/Application/DocumentSelection.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace Vellamorph::FXBase {
 
+class FactoryManager;
+class Node;
 class ResourceManager;
+class Scene;
 
 class Document {
 public:
@@ -29,8 +35,17 @@ public:
     // A time base read from a file: 0 becomes 100, a negative one is refused (false).
     bool SetTimeBase(int32_t ticksPerSecond);
 
+    uint32_t GetNumScenes() const { return static_cast<uint32_t>(scenes.size()); }
+    Scene* GetScene(uint32_t index) const;
+    bool IsNodeSelected(const Node* node) const { return selection.ContainsNode(node); }
+
     int32_t artnetGlobalOffset = 0;
+    int32_t timelineFps = 30;
     ResourceManager* resourceManager = nullptr;  // not owned here
+    FactoryManager* factoryManager = nullptr;    // not owned here
+    std::vector<Scene*> scenes;                  // not owned here
+    DocumentSelection selection;
+    bool selectionChanged = false;
 
 private:
     int32_t m_timeBase = kDefaultTimeBase;

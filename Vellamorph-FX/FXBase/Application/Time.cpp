@@ -71,8 +71,9 @@ bool Time::AddSegment(TimeSegment* segment)
 
 void Time::DropSegmentGroup(TimeSegment* segment)
 {
+    // The manager's reference goes with it; the segment still holds its own.
     if (segment->propertyGroup && node)
-        node->RemoveGroup(segment->propertyGroup);
+        node->DeleteGroup(segment->propertyGroup);
 }
 
 void Time::EraseAt(uint32_t index)

@@ -71,8 +71,20 @@ Property::Property() = default;
 
 Property::~Property()
 {
-    for (const BoundEnvelope& bound : m_envelopes)
+    for (const BoundEnvelope& bound : m_envelopes.list) {
         bound.envelope->SetKeyframes(nullptr, bound.envelope->defaultValue, bound.channel);
+        bound.envelope->source = nullptr;
+    }
+}
+
+void Property::EnvelopeLinks::ForgetEnvelope(Core::Envelope* envelope)
+{
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->envelope == envelope) {
+            list.erase(it);
+            return;
+        }
+    }
 }
 
 void Property::Accept(TreeNodeIterator* iterator)
@@ -482,23 +494,26 @@ void Property::BindEnvelope(Core::Envelope* envelope, uint32_t channel, float de
 {
     if (!envelope)
         return;
+    if (envelope->source && envelope->source != &m_envelopes)
+        envelope->source->ForgetEnvelope(envelope);
+    envelope->source = &m_envelopes;
     envelope->SetKeyframes(keyframes.get(), defaultValue, channel);
-    for (BoundEnvelope& bound : m_envelopes) {
+    for (BoundEnvelope& bound : m_envelopes.list) {
         if (bound.envelope == envelope) {
             bound.channel = channel;
             return;
         }
     }
-    m_envelopes.push_back({envelope, channel});
+    m_envelopes.list.push_back({envelope, channel});
 }
 
 void Property::UnbindEnvelope(Core::Envelope* envelope)
 {
-    for (auto it = m_envelopes.begin(); it != m_envelopes.end(); ++it) {
+    for (auto it = m_envelopes.list.begin(); it != m_envelopes.list.end(); ++it) {
         if (it->envelope == envelope) {
-            if (envelope->GetKeyframes() == keyframes.get())
-                envelope->SetKeyframes(nullptr, envelope->defaultValue, it->channel);
-            m_envelopes.erase(it);
+            envelope->SetKeyframes(nullptr, envelope->defaultValue, it->channel);
+            envelope->source = nullptr;
+            m_envelopes.list.erase(it);
             return;
         }
     }
@@ -506,7 +521,7 @@ void Property::UnbindEnvelope(Core::Envelope* envelope)
 
 void Property::RebindEnvelopes()
 {
-    for (const BoundEnvelope& bound : m_envelopes)
+    for (const BoundEnvelope& bound : m_envelopes.list)
         bound.envelope->SetKeyframes(keyframes.get(), bound.envelope->defaultValue, bound.channel);
 }
 

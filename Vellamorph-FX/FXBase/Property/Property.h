@@ -6,6 +6,7 @@
 // Engine envelopes bound to the track are re-pointed whenever the track is replaced and
 // released from it when the property goes away, so none ever points at a freed track.
 #include "Vellamorph-Core/Core/Math/Keyframe.h"
+#include "Vellamorph-Core/Core/System/Envelope.h"
 #include "Vellamorph-Core/Core/System/RefCounter.h"
 #include "Vellamorph-FX/FXBase/Property/ExposureSettings.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyFlags.h"
@@ -19,9 +20,8 @@
 #include <vector>
 
 namespace Vellamorph::Core {
-class Envelope;
 class XmlNode;
-} // namespace Vellamorph::Core
+}
 
 namespace Vellamorph::FXBase {
 
@@ -145,6 +145,11 @@ private:
         Core::Envelope* envelope;
         uint32_t channel;
     };
+    // The envelopes pointed at this property's track; each tells it when it goes away.
+    struct EnvelopeLinks : Core::EnvelopeSource {
+        void ForgetEnvelope(Core::Envelope* envelope) override;
+        std::vector<BoundEnvelope> list;
+    };
 
     void ReplaceTrack(Core::Keyframe* track);
     void RebindEnvelopes();
@@ -152,7 +157,7 @@ private:
     bool LoadKeyframes(DocumentLoadContext* context, Core::XmlNode* element);
     void WriteElement(Core::Stream& stream);
 
-    std::vector<BoundEnvelope> m_envelopes;
+    EnvelopeLinks m_envelopes;
 };
 
 } // namespace Vellamorph::FXBase

@@ -1,5 +1,7 @@
 #include "Vellamorph-FX/FXBase/Resource/ResourceManager.h"
 
+#include "Vellamorph-Core/Core/System/Log.h"
+
 namespace Vellamorph::FXBase {
 
 ResourceManager::~ResourceManager()
@@ -20,6 +22,15 @@ void ResourceManager::AddChildManager(ResourceManager* child)
 {
     if (child && child != this)
         m_children.push_back(child);
+}
+
+Resource* ResourceManager::GetResource(uint32_t index) const
+{
+    if (index >= m_resources.size()) {
+        VM_ASSERT_FAILED("index < GetNumResources()") << "index out of bounds";
+        return nullptr;
+    }
+    return m_resources[index];
 }
 
 Resource* ResourceManager::FindOwnResource(int32_t id) const

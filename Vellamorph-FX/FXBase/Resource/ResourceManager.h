@@ -18,6 +18,8 @@ public:
     void AddResource(Resource* resource);
     void AddChildManager(ResourceManager* child);
     Resource* FindResourceById(int32_t id) const;
+    uint32_t GetNumResources() const { return static_cast<uint32_t>(m_resources.size()); }
+    Resource* GetResource(uint32_t index) const;
 
 private:
     Resource* FindOwnResource(int32_t id) const;

@@ -5,10 +5,22 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 namespace Vellamorph::FXBase {
 namespace {
+
+bool IsGuidText(const std::string& text)
+{
+    if (text.size() != 36)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
 
 TEST(Document, CurrentDocumentAndTimeBase)
 {
@@ -54,9 +66,8 @@ TEST(GuidText, UpperCaseSequentialForm)
 {
     const std::string a = NewGuidText();
     const std::string b = NewGuidText();
-    const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
-    EXPECT_TRUE(std::regex_match(a, form)) << a;
-    EXPECT_TRUE(std::regex_match(b, form)) << b;
+    EXPECT_TRUE(IsGuidText(a)) << a;
+    EXPECT_TRUE(IsGuidText(b)) << b;
     EXPECT_NE(a, b);
     EXPECT_EQ(a.substr(8), b.substr(8));
 }

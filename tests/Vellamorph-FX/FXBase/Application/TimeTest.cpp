@@ -10,6 +10,7 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Vellamorph-FX/FXBase/Property/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(Time, EmptyTime)
     EXPECT_EQ(t.LocalToGlobal(42, &inRange), 42);
     EXPECT_FALSE(inRange);
 
-    auto* node = new Node();
+    auto* node = new Doubles::PlainNode();
     t.SetNode(node);
     node->m_timeSegmentEnabled = false;
     EXPECT_TRUE(t.IsActive(12345));
@@ -252,8 +253,8 @@ TEST(Time, Rescale)
 
 TEST(Time, SegmentPropertyGroupsLeaveTheNode)
 {
-    struct SegmentNode : Node {
-        bool CreateSegmentProperties(TimeSegment* segment) override
+    struct SegmentNode : Doubles::PlainNode {
+        bool OnTimeSegmentAdded(TimeSegment* segment) override
         {
             auto* g = new PropertyGroup("Segment");
             AddGroup(g);
@@ -272,12 +273,13 @@ TEST(Time, SegmentPropertyGroupsLeaveTheNode)
         EXPECT_EQ(node->GetNumGroups(), 2u);
         PropertyGroup* g = a->propertyGroup;
         g->AddRef();
-        const int32_t held = g->GetRefCount();
+        int32_t held = g->GetRefCount();
         EXPECT_TRUE(t.DetachSegment(a));
         EXPECT_EQ(node->GetNumGroups(), 1u);
         EXPECT_EQ(g->GetManager(), nullptr);
-        EXPECT_EQ(g->GetRefCount(), held);  // the manager detaches without releasing
+        EXPECT_EQ(g->GetRefCount(), held - 1);  // the manager's reference is released
         delete a;
+        --held;
         EXPECT_EQ(g->GetRefCount(), held - 1);
         g->Release();
         EXPECT_FALSE(t.RemoveSegment(a));

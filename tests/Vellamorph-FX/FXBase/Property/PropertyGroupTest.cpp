@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace Vellamorph::FXBase {
 namespace {
 
@@ -62,6 +64,11 @@ struct ExpandCase {
     const char* text;
     bool expanded;
 };
+
+void PrintTo(const ExpandCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class ExpandAttribute : public testing::TestWithParam<ExpandCase> {};
 

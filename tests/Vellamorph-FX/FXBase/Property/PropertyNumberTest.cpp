@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <cmath>
 
@@ -27,6 +29,11 @@ struct RangeCase {
     float min;
     float max;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class DefaultRange : public testing::TestWithParam<RangeCase> {};
 
@@ -338,6 +345,29 @@ TEST(PropertyNumber, EnvelopesFollowTheTrackAndNeverKeepAFreedOne)
     p->Release();
     EXPECT_EQ(envelope.GetKeyframes(), nullptr);
     source->Release();
+}
+
+TEST(PropertyNumber, EnvelopesMayGoFirstOrMoveToAnotherProperty)
+{
+    PropertyNumber a, b;
+    ASSERT_TRUE(a.InitFloat("A", "1", nullptr));
+    ASSERT_TRUE(b.InitFloat("B", "2", nullptr));
+    ASSERT_TRUE(a.CreateKeyframeTrack(false));
+    ASSERT_TRUE(b.CreateKeyframeTrack(false));
+    {
+        Core::Envelope gone;
+        a.BindChannelToEnvelope(0, &gone);
+    }
+    a.SetKeyframes(new Core::Keyframe());  // must not touch the destroyed envelope
+    Core::Envelope moved;
+    a.BindChannelToEnvelope(0, &moved);
+    b.BindChannelToEnvelope(0, &moved);
+    EXPECT_EQ(moved.GetKeyframes(), b.GetKeyframes());
+    a.SetKeyframes(nullptr);
+    EXPECT_EQ(moved.GetKeyframes(), b.GetKeyframes());
+    b.UnbindEnvelope(&moved);
+    EXPECT_EQ(moved.GetKeyframes(), nullptr);
+    EXPECT_EQ(moved.source, nullptr);
 }
 
 TEST(PropertyNumber, RecordedValues)

@@ -57,7 +57,7 @@ TEST(PropertyQuery, ReusedRecordKeepsOnlyTheSecondAnswer)
     q.AddEnumItem({1, "", "stale"});
     q.kind = PropertyQuery::kEnumItems;
     q.enumItems.count = 0;
-    EXPECT_FALSE(node->GetPropertyUI(q));
+    EXPECT_TRUE(node->GetPropertyUI(q));
     EXPECT_EQ(q.enumItems.count, 0u);
     node->Release();
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace Vellamorph::FXBase {
 namespace {
 
@@ -15,6 +17,11 @@ struct CrCase {
     std::string in;
     std::string out;
 };
+
+void PrintTo(const CrCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class CarriageReturns : public testing::TestWithParam<CrCase> {};
 

@@ -10,13 +10,27 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <ostream>
+
 
 namespace Vellamorph::FXBase {
 namespace {
 
 using Doubles::RecordingNode;
 using TestSupport::LogCapture;
+
+bool IsGuidText(const std::string& text)
+{
+    if (text.size() != 36)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
 
 TEST(Property, FreshState)
 {
@@ -39,6 +53,11 @@ struct ColourCase {
     const char* name;
     uint32_t colour;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AxisColour : public testing::TestWithParam<ColourCase> {};
 
@@ -229,10 +248,9 @@ TEST(Property, ExposureDefaults)
     EXPECT_EQ(loose.exposure[0].minVal, 3.4028235e38f);
 
     p->RebuildExposedUniqueId();
-    EXPECT_TRUE(std::regex_match(p->exposure[0].uniqueId,
-                                 std::regex("Amount::Attributes::[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-"
-                                            "[0-9A-F]{12}")))
-        << p->exposure[0].uniqueId;
+    const std::string& uid = p->exposure[0].uniqueId;
+    EXPECT_EQ(uid.substr(0, 20), "Amount::Attributes::");
+    EXPECT_TRUE(IsGuidText(uid.substr(20))) << uid;
     node->Release();
 }
 

@@ -15,7 +15,15 @@
 namespace Vellamorph::FXBase::Doubles {
 
 // Records every committed property; answers widget and editable questions as told.
-class RecordingNode : public Node {
+// The least concrete node: no class and no engine node; its element is its property manager's.
+class PlainNode : public Node {
+public:
+    int32_t GetNodeKind() const override { return 0; }
+    bool SaveXml(SaveContext* context) override { return PropertyManager::SaveXml(context); }
+    Scenegraph::BaseNode* GetEngineNode() override { return nullptr; }
+};
+
+class RecordingNode : public PlainNode {
 public:
     void CommitPropertyChange(Property* property) override
     {

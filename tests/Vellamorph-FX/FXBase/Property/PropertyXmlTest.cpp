@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace Vellamorph::FXBase {
 namespace {
 
@@ -179,6 +181,11 @@ struct QuoteCase {
     std::string restored;
 };
 
+void PrintTo(const QuoteCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class QuoteRestore : public testing::TestWithParam<QuoteCase> {};
 
 TEST_P(QuoteRestore, OnlyLoneBytesBecomeQuotes)
@@ -304,6 +311,11 @@ struct BadElement {
     const char* text;
     const char* message;  // null: loads without an assertion
 };
+
+void PrintTo(const BadElement& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class BadPropertyElement : public testing::TestWithParam<BadElement> {};
 

@@ -26,7 +26,11 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyString.h"
 #include "tests/Support/LogCapture.h"
 
+#include "tests/Vellamorph-FX/FXBase/Property/PropertyTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <functional>
 #include <memory>
@@ -41,6 +45,11 @@ struct EventCase {
     const char* name;
     bool children, all, hidden, scenes;
 };
+
+void PrintTo(const EventCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class EventTable : public testing::TestWithParam<EventCase> {};
 
@@ -161,7 +170,7 @@ TEST(LayerVisibleEvent, ContainsLayer)
 
 TEST(BaseInputEvent, PropertyChangesAreCopiesReleasedOnce)
 {
-    auto* node = new Node();
+    auto* node = new Doubles::PlainNode();
     float f = 0.0f;
     PropertyNumber* number = node->AddFloatProperty("Attributes", "Amount", "0.5", &f);
     PropertyString* text = node->AddStringProperty("Attributes", "Text", "before", nullptr);

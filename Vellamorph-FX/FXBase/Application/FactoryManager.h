@@ -1,0 +1,56 @@
+#pragma once
+// The registry of node and importer classes: an ordered list of factories, asked in
+// registration order for a class identifier (matched ignoring case). One per process: the
+// first registry constructed is the single instance. Reference counted; owns its factories.
+#include "Vellamorph-Core/Core/System/RefCounter.h"
+#include "Vellamorph-FX/FXBase/Application/ClassInfo.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Vellamorph::Core {
+class XmlNode;
+}
+
+namespace Vellamorph::FXBase {
+
+class Factory;
+class Node;
+class ResourceImporter;
+
+class FactoryManager : public Core::RefCounter {
+public:
+    FactoryManager();
+    ~FactoryManager() override;
+
+    static FactoryManager* GetInstance();
+
+    // True while no factory is registered.
+    bool Init();
+    // Takes ownership; refuses null and a factory already in the list.
+    bool AddFactory(Factory* factory);
+    bool RemoveFactory(Factory* factory);
+    bool DeleteFactory(Factory* factory);
+    void ClearFactories();
+
+    Node* CreateEffect(const std::string& classId);
+    bool HasEffectClass(const std::string& classId) const;
+    ResourceImporter* CreateResourceImporter(const std::string& classId);
+    bool GetEffectClasses(std::vector<ClassInfo>& out) const;
+    bool GetResourceImporterClasses(std::vector<ImporterClassInfo>& out) const;
+    std::string GetSecondClassId(const std::string& classId) const;
+    std::string GetClassIdBySecondClassId(const std::string& secondClassId) const;
+    bool GetModulesForClasses(const std::set<std::string>& classIds, std::vector<std::u16string>& out) const;
+    // document: the parsed description document, whose first child is its root.
+    bool ApplyClassDescriptions(const Core::XmlNode* document);
+
+    uint32_t GetNumFactories() const { return static_cast<uint32_t>(m_factories.size()); }
+    Factory* GetFactory(uint32_t index) const;
+
+private:
+    std::vector<Factory*> m_factories;
+};
+
+} // namespace Vellamorph::FXBase

@@ -1,0 +1,239 @@
+#include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
+
+#include "Vellamorph-Core/Core/System/StringUtils.h"
+#include "Vellamorph-Core/Core/System/XmlDocument.h"
+#include "Vellamorph-FX/FXBase/Application/Factory.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Vellamorph-FX/FXBase/Application/NodeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellamorph::FXBase {
+namespace {
+
+using NodeDoubles::kNullClassId;
+using NodeDoubles::kPlainClassId;
+using NodeDoubles::kTestClassId;
+using NodeDoubles::NewTestFactory;
+using NodeDoubles::TestEffect;
+
+class FactoryManagerTest : public ::testing::Test {
+protected:
+    ~FactoryManagerTest() override { registry->Release(); }
+
+    TestSupport::LogCapture log;
+    FactoryManager* registry = new FactoryManager();
+};
+
+TEST_F(FactoryManagerTest, FirstRegistryIsTheSingleInstance)
+{
+    EXPECT_EQ(FactoryManager::GetInstance(), registry);
+}
+
+TEST_F(FactoryManagerTest, SecondRegistryLeavesTheFirstInPlaceWhenDestroyed)
+{
+    auto* second = new FactoryManager();
+    EXPECT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(FactoryManager::GetInstance(), registry);
+    second->Release();
+    EXPECT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[1].level, 2);
+    EXPECT_EQ(FactoryManager::GetInstance(), registry);
+}
+
+TEST_F(FactoryManagerTest, InitAnswersFalseOnceAFactoryIsRegistered)
+{
+    EXPECT_TRUE(registry->Init());
+    ASSERT_TRUE(registry->AddFactory(NewTestFactory()));
+    EXPECT_FALSE(registry->Init());
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].level, 2);
+    EXPECT_EQ(log.records[0].message, "factoryManager allready initialised");
+}
+
+TEST_F(FactoryManagerTest, AddFactoryRefusesNullAndARegisteredFactory)
+{
+    EXPECT_FALSE(registry->AddFactory(nullptr));
+    EXPECT_EQ(log.records.back().message, "invalid factory");
+    Factory* factory = NewTestFactory();
+    EXPECT_TRUE(registry->AddFactory(factory));
+    EXPECT_FALSE(registry->AddFactory(factory));
+    EXPECT_EQ(registry->GetNumFactories(), 1u);
+}
+
+TEST_F(FactoryManagerTest, RemoveKeepsTheFactoryDeleteDestroysIt)
+{
+    Factory* kept = NewTestFactory();
+    Factory* deleted = NewTestFactory();
+    registry->AddFactory(kept);
+    registry->AddFactory(deleted);
+    EXPECT_TRUE(registry->RemoveFactory(kept));
+    EXPECT_FALSE(registry->RemoveFactory(kept));
+    EXPECT_TRUE(registry->DeleteFactory(deleted));
+    EXPECT_FALSE(registry->DeleteFactory(deleted));
+    EXPECT_EQ(registry->GetNumFactories(), 0u);
+    delete kept;
+}
+
+TEST_F(FactoryManagerTest, LowerCaseClassIdCreatesTheNodeWithItsClassNameAndColour)
+{
+    registry->AddFactory(NewTestFactory());
+    Node* node = registry->CreateEffect("11111111-2222-3333-4444-555555555555");
+    ASSERT_NE(node, nullptr);
+    node->Release();
+    node = registry->CreateEffect("aaaa");
+    EXPECT_EQ(node, nullptr);
+
+    Node* lower = registry->CreateEffect("8b4dffee-2744-4b60-b682-2b03cd3cce4e");
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->m_name, "Letter Node");
+    EXPECT_EQ(lower->m_colour, 0xABCDEFu);
+    EXPECT_EQ(lower->m_nodeShape, 0);
+    EXPECT_EQ(static_cast<Effect*>(lower)->classInfo.classId, NodeDoubles::kLetterClassId);
+    EXPECT_EQ(lower->GetRefCount(), 1);
+    lower->Release();
+}
+
+TEST_F(FactoryManagerTest, ClassWithoutColourKeepsTheNodeDefault)
+{
+    registry->AddFactory(NewTestFactory());
+    Node* node = registry->CreateEffect(kPlainClassId);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_colour, Node::kDefaultColour);
+    EXPECT_EQ(node->m_name, "Plain Node");
+    node->Release();
+}
+
+TEST_F(FactoryManagerTest, DisabledFactoryIsSkippedForTheNextListing)
+{
+    Factory* disabled = NewTestFactory();
+    disabled->enabled = false;
+    registry->AddFactory(disabled);
+    EXPECT_EQ(registry->CreateEffect(kTestClassId), nullptr);
+    EXPECT_TRUE(registry->HasEffectClass(kTestClassId));
+
+    Factory* enabled = NewTestFactory();
+    enabled->effectClasses[0].name = "From The Second";
+    registry->AddFactory(enabled);
+    Node* node = registry->CreateEffect(kTestClassId);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_name, "From The Second");
+    node->Release();
+}
+
+TEST_F(FactoryManagerTest, NullCreateFieldIsReportedAndTheSearchGoesOn)
+{
+    registry->AddFactory(NewTestFactory());
+    EXPECT_EQ(registry->CreateEffect(kNullClassId), nullptr);
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].message,
+              std::string("Factory.CreateEffect: unable to create effect: ") + kNullClassId);
+}
+
+TEST_F(FactoryManagerTest, ClassDescriptionShapesAndColoursApplyToNewNodes)
+{
+    Factory* factory = NewTestFactory();
+    factory->name = "Base";
+    registry->AddFactory(factory);
+    Core::XmlDocument document;
+    ASSERT_TRUE(document.Parse("<Classes><Factory name=\"Base\">"
+                               "<C classId=\"11111111-2222-3333-4444-555555555555\" name=\"Renamed\" "
+                               "groupName=\"Other\" colour=\"FF0000\" nodeShape=\"20\"/>"
+                               "<C classId=\"33333333-4444-5555-6666-777777777777\" NODESHAPE=\"-3\"/>"
+                               "<C name=\"no class\"/></Factory>"
+                               "<Factory name=\"Other\"><C classId=\"11111111-2222-3333-4444-555555555555\" "
+                               "name=\"Wrong\"/></Factory></Classes>",
+                               0));
+    EXPECT_TRUE(registry->ApplyClassDescriptions(&document));
+    EXPECT_EQ(factory->effectClasses[0].name, "Renamed");
+    EXPECT_EQ(factory->effectClasses[0].category, "Other");
+    EXPECT_EQ(factory->effectClasses[0].colour, 0xFF0000);
+    EXPECT_EQ(factory->effectClasses[0].nodeShape, 13);
+    EXPECT_EQ(factory->effectClasses[2].nodeShape, 13);
+
+    factory->effectClasses[0].nodeShape = 5;
+    Node* node = registry->CreateEffect(kTestClassId);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_name, "Renamed");
+    EXPECT_EQ(node->m_colour, 0xFF0000u);
+    EXPECT_EQ(node->m_nodeShape, 5);
+    node->Release();
+}
+
+TEST_F(FactoryManagerTest, DescriptionDocumentWithoutRootFails)
+{
+    Core::XmlDocument empty;
+    EXPECT_FALSE(registry->ApplyClassDescriptions(&empty));
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].message, "document has no root");
+    EXPECT_EQ(log.records[1].message, "unable to get root node");
+}
+
+TEST_F(FactoryManagerTest, SecondClassIdLookupsIgnoreCase)
+{
+    registry->AddFactory(NewTestFactory());
+    EXPECT_EQ(registry->GetSecondClassId(Core::ToLower(kTestClassId)), "AAAAAAAA-0000-0000-0000-000000000001");
+    EXPECT_EQ(registry->GetSecondClassId("unknown"), "");
+    EXPECT_EQ(registry->GetClassIdBySecondClassId("aaaaaaaa-0000-0000-0000-000000000003"), kPlainClassId);
+    EXPECT_EQ(registry->GetClassIdBySecondClassId("unknown"), "");
+}
+
+TEST_F(FactoryManagerTest, ClassListsAndCatalogueFieldsAreCopied)
+{
+    registry->AddFactory(NewTestFactory());
+    registry->AddFactory(NewTestFactory());
+    std::vector<ClassInfo> classes;
+    EXPECT_TRUE(registry->GetEffectClasses(classes));
+    ASSERT_EQ(classes.size(), 8u);
+    EXPECT_EQ(classes[0].classId, kTestClassId);
+    EXPECT_EQ(classes[0].category, "Test::Nodes");
+    EXPECT_EQ(classes[0].characterCode, 65);
+    EXPECT_EQ(classes[0].nodeShape, -1);
+    EXPECT_EQ(classes[4].classId, kTestClassId);
+}
+
+TEST_F(FactoryManagerTest, ModulesForClassesAreLowerCaseAndDistinct)
+{
+    Factory* a = NewTestFactory();
+    a->moduleFileName = u"Nodes.DLL";
+    Factory* b = NewTestFactory();
+    b->moduleFileName = u"nodes.dll";
+    registry->AddFactory(a);
+    registry->AddFactory(b);
+    std::vector<std::u16string> modules;
+    EXPECT_TRUE(registry->GetModulesForClasses({}, modules));
+    EXPECT_EQ(modules, std::vector<std::u16string>{u"tarvo-fxbase.dll"});
+    modules.clear();
+    registry->GetModulesForClasses({kTestClassId}, modules);
+    EXPECT_EQ(modules, (std::vector<std::u16string>{u"nodes.dll", u"tarvo-fxbase.dll"}));
+}
+
+TEST_F(FactoryManagerTest, FindEffectClassMatchesExactly)
+{
+    Factory* factory = NewTestFactory();
+    registry->AddFactory(factory);
+    ClassInfo info;
+    EXPECT_TRUE(factory->FindEffectClass(kTestClassId, info));
+    EXPECT_EQ(info.name, "Test Node");
+    EXPECT_FALSE(factory->FindEffectClass(Core::ToLower(NodeDoubles::kLetterClassId), info));
+}
+
+TEST_F(FactoryManagerTest, ClearKeepsNameAndEnabledButDropsClasses)
+{
+    Factory factory;
+    factory.SetEffectCatalogue(&NodeDoubles::TestCatalogue);
+    factory.name = "Kept";
+    factory.enabled = false;
+    factory.moduleHandle = 7;
+    factory.Clear();
+    EXPECT_EQ(factory.GetNumEffects(), 0u);
+    EXPECT_EQ(factory.effectCatalogue, nullptr);
+    EXPECT_EQ(factory.moduleHandle, 0u);
+    EXPECT_EQ(factory.name, "Kept");
+    EXPECT_FALSE(factory.enabled);
+    EXPECT_EQ(factory.CreateRenderDevice(), nullptr);
+    EXPECT_EQ(factory.CallExtension(1, 2, 3), 0);
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase
