@@ -3,9 +3,12 @@
 #include "Platform/GPU/Buffer.h"
 #include "Platform/GPU/Device.h"
 #include "Platform/GPU/ImmediateContext.h"
+#include "Platform/GPU/PipelineContext.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
+#include "Vellamorph-D3D11/GenerateDrawCall.h"
+#include "Vellamorph-D3D11/ImmediateDeviceContext.h"
 #include "Vellamorph-D3D11/RawBuffer.h"
 #include "Vellamorph-D3D11/RenderDevice.h"
 #include "Vellamorph-D3D11/RenderTargetCache.h"
@@ -152,6 +155,96 @@ bool DrawIndirectArgumentBuffer::UpdateCountBuffer(StructuredBuffer* counterSour
     else if (!counterSource)
         context->CopyResource(m_argumentBuffer, m_argumentStructuredBuffer->GetBuffer());
     return true;
+}
+
+static Platform::PipelineContext* Pipeline()
+{
+    ImmediateDeviceContext* context = ImmediateDeviceContext::GetInstance();
+    return context ? context->GetPipeline() : nullptr;
+}
+
+bool DrawIndirectArgumentBuffer::DrawInstances()
+{
+    if (m_kind != IndirectArgumentKind::DrawInstanced) {
+        VM_WARNING << "Warning: using DrawInstances() with DrawIndirectArgumentBuffer not initialised for "
+                      "DrawInstanced.";
+        return false;
+    }
+    if (!m_argumentBuffer) {
+        VM_ASSERT_FAILED("false") << "DrawIndirectArgumentBuffer.DrawInstances: not created";
+        return false;
+    }
+    Platform::PipelineContext* pipeline = Pipeline();
+    if (!pipeline) {
+        VM_WARNING << "DrawIndirectArgumentBuffer::DrawInstances failed: the D3D11 DeviceContext is not available yet.";
+        return false;
+    }
+    pipeline->DrawInstancedIndirect(m_argumentBuffer, argumentOffset);
+    DummyDispatch();
+    return true;
+}
+
+bool DrawIndirectArgumentBuffer::DrawIndexedInstances()
+{
+    if (m_kind != IndirectArgumentKind::DrawIndexedInstanced) {
+        VM_WARNING << "Warning: using DrawIndexedInstances() with DrawIndirectArgumentBuffer not initialised for "
+                      "DrawIndexedInstanced.";
+        return false;
+    }
+    if (!m_argumentBuffer) {
+        VM_ASSERT_FAILED("false") << "DrawIndirectArgumentBuffer.DrawIndexedInstances: not created";
+        return false;
+    }
+    Platform::PipelineContext* pipeline = Pipeline();
+    if (!pipeline) {
+        VM_WARNING << "DrawIndirectArgumentBuffer::DrawIndexedInstances failed: the D3D11 DeviceContext is not "
+                      "available yet.";
+        return false;
+    }
+    pipeline->DrawIndexedInstancedIndirect(m_argumentBuffer, argumentOffset);
+    DummyDispatch();
+    return true;
+}
+
+bool DrawIndirectArgumentBuffer::Dispatch()
+{
+    if (m_kind != IndirectArgumentKind::Dispatch) {
+        VM_WARNING << "Warning: using Dispatch() with DrawIndirectArgumentBuffer not initialised for Dispatch.";
+        return false;
+    }
+    if (!m_argumentBuffer) {
+        VM_ASSERT_FAILED("false") << "DrawIndirectArgumentBuffer.Dispatch: not created";
+        return false;
+    }
+    Platform::PipelineContext* pipeline = Pipeline();
+    if (!pipeline) {
+        VM_WARNING << "DrawIndirectArgumentBuffer::Dispatch failed: the D3D11 DeviceContext is not available yet.";
+        return false;
+    }
+    pipeline->DispatchIndirect(m_argumentBuffer, argumentOffset);
+    return true;
+}
+
+void DrawIndirectArgumentBuffer::DummyDispatch()
+{
+    if (!m_dummyDispatch)
+        m_dummyDispatch = new GenerateDrawCall();
+    if (!m_dummyDispatch->GetShader())
+        return;
+    RenderDevice* device = RenderDevice::GetInstance();
+    RenderTargetCache* cache = device ? device->GetRenderTargetCache() : nullptr;
+    StructuredBuffer* scratch = cache ? cache->LockStructuredBuffer(__FILE__, __LINE__, "DummyDispatch", 4, 4, false,
+                                                                    false)
+                                      : nullptr;
+    if (!scratch)
+        return;
+    Platform::ImmediateContext* context = GetGPUContext();
+    if (scratch->GetUAV() && context) {
+        const uint32_t zero[4] = {0, 0, 0, 0};
+        context->ClearUnorderedAccessViewUint(scratch->GetUAV(), zero);
+    }
+    m_dummyDispatch->DummyDispatch(scratch);
+    cache->UnlockCacheEntry(cache->m_structuredBuffers, scratch);
 }
 
 } // namespace Vellamorph::D3D11

@@ -17,6 +17,7 @@ class UnorderedAccessView;
 
 namespace Vellamorph::D3D11 {
 
+class GenerateDrawCall;
 class RawBuffer;
 class StructuredBuffer;
 
@@ -42,6 +43,12 @@ public:
     // With a counter source its hidden counter becomes word 0; without, the structured twin's
     // words become the arguments.
     bool UpdateCountBuffer(StructuredBuffer* counterSource);
+    // The indirect calls read the record at argumentOffset; a draw is followed by DummyDispatch.
+    bool DrawInstances();
+    bool DrawIndexedInstances();
+    bool Dispatch();
+    // A one-thread dispatch into a pooled scratch buffer.
+    void DummyDispatch();
 
     Platform::Buffer* GetBuffer() const { return m_argumentBuffer; }
     Platform::UnorderedAccessView* GetUAV() const { return m_argumentUAV; }
@@ -59,7 +66,7 @@ private:
     RawBuffer* m_countBuffer = nullptr;
     Platform::BufferDesc m_desc;
     IndirectArgumentKind m_kind = IndirectArgumentKind::DrawInstanced;
-    Core::RefCounter* m_dummyDispatch = nullptr;  // the dummy-dispatch generator, made by the first draw
+    GenerateDrawCall* m_dummyDispatch = nullptr;  // made by the first indirect draw
 };
 
 } // namespace Vellamorph::D3D11
