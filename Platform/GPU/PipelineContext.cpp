@@ -415,7 +415,10 @@ void PipelineContext::RSSetScissorRects(uint32_t count, const Rect* rects)
 void PipelineContext::CheckCommandBuffer()
 {
     VkCommandBuffer cb = m_context->GetCommandBuffer();
-    if (cb != m_cb) {
+    // A reused Vulkan command buffer may have the same handle: the submission serial tells.
+    const uint64_t serial = m_context->GetRecordingSerial();
+    if (cb != m_cb || serial != m_cbSerial) {
+        m_cbSerial = serial;
         // A new command buffer starts without any bound state.
         m_cb = cb;
         m_rendering = false;

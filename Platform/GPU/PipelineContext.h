@@ -169,6 +169,7 @@ private:
 
     // Recording state.
     VkCommandBuffer m_cb = VK_NULL_HANDLE;
+    uint64_t m_cbSerial = 0;
     bool m_recording = false;  // inside a draw: the context must not end the pass
     bool m_rendering = false;
     VkExtent2D m_renderExtent{0, 0};

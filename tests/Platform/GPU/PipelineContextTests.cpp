@@ -108,6 +108,34 @@ TEST_F(PipelineContextTest, SolidQuadFillsTargetAndPipelineIsReused)
     EXPECT_EQ(pipeline->GetStats().renderPasses, 1u);
 }
 
+TEST_F(PipelineContextTest, DrawAfterASubmissionBindsItsStateAgain)
+{
+    // The next command buffer may be the same Vulkan handle, recycled: its state is still new.
+    Ref<ShaderProgram> program;
+    program.p = Program(kSolid);
+    ASSERT_TRUE(program);
+    const float green[4] = {0, 1, 0, 1};
+    Ref<Buffer> cb;
+    cb.p = Constants(green, 16);
+    Ref<Texture> t;
+    t.p = MakeTexture2D(4, 4, 28, BindFlag::RenderTarget);
+    Ref<RenderTargetView> rtv;
+    rtv.p = Target(t);
+    pipeline->SetProgram(program);
+    pipeline->SetConstantBuffer(program->FindSlot("Colours"), cb);
+    pipeline->IASetPrimitiveTopology(Topology::TriangleStrip);
+    RenderTargetView* views[] = {rtv};
+    pipeline->OMSetRenderTargets(1, views, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        Clear(rtv, 0, 0, 0, 0);
+        pipeline->Draw(4, 0);
+        ASSERT_TRUE(context->WaitIdle());
+        const auto px = ReadTexture(t);
+        ASSERT_EQ(px.size(), 64u);
+        EXPECT_EQ(Pixel(px, 4, 2, 2), 0xFF00FF00u) << round;
+    }
+}
+
 TEST_F(PipelineContextTest, ClipYPlusOneIsTheTopRow)
 {
     // A triangle strip covering clip y in [0, 1]: the upper half of the target.
