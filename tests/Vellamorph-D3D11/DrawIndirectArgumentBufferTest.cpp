@@ -2,6 +2,9 @@
 #include "Platform/GPU/Buffer.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-D3D11/DrawIndirectArgumentBuffer.h"
+#include "Vellamorph-D3D11/ImmediateDeviceContext.h"
+#include "Vellamorph-D3D11/Shader.h"
+#include "Vellamorph-D3D11/ShaderParam.h"
 #include "Vellamorph-D3D11/StructuredBuffer.h"
 #include "tests/Support/LogCapture.h"
 
@@ -124,6 +127,51 @@ TEST_F(DrawIndirectArgumentBufferTest, AHiddenCounterBecomesTheFirstArgumentWord
     EXPECT_EQ(ReadWords(args->GetBuffer()), (std::vector<uint32_t>{9, 8, 7, 6}));
     args->Release();
     counter->Release();
+}
+
+// One thread group adds 1 to the counter: the counter reads back the groups dispatched.
+constexpr char kCountGroupsEffect[] = R"HLSL(
+RWStructuredBuffer<uint> Counter : COUNTER;
+[numthreads(1, 1, 1)] void CS_CountGroups() { uint previous; InterlockedAdd(Counter[0], 1u, previous); }
+technique11 CountGroups { pass p0 { SetComputeShader(CompileShader(cs_5_0, CS_CountGroups())); } }
+)HLSL";
+
+TEST_F(DrawIndirectArgumentBufferTest, DispatchReadsTheRecordAtTheArgumentOffset)
+{
+    ImmediateDeviceContext pipeline(device.get());
+    auto* shader = new Shader();
+    ASSERT_TRUE(shader->CreateFromSource("CountGroups", kCountGroupsEffect, sizeof(kCountGroupsEffect) - 1, nullptr,
+                                         nullptr, 0))
+        << shader->GetErrors();
+    auto* counter = new StructuredBuffer();
+    ASSERT_TRUE(counter->Create(4, 4, false, true, nullptr));
+    auto* fresh = new DrawIndirectArgumentBuffer();
+    ASSERT_TRUE(fresh->Create(IndirectArgumentKind::Dispatch, nullptr));
+    auto* multi = new DrawIndirectArgumentBuffer();
+    ASSERT_TRUE(multi->CreateDispatchMulti(IndirectArgumentKind::Dispatch));
+    const uint32_t records[12] = {1, 1, 1, 0, 2, 1, 1, 0, 3, 2, 1, 0};
+    const Platform::Box box{0, 0, 0, sizeof(records), 1, 1};
+    Context()->UpdateSubresource(multi->GetBuffer(), 0, &box, records, 0, 0);
+
+    auto run = [&](DrawIndirectArgumentBuffer* args) {
+        shader->GetParam("COUNTER")->SetUnorderedAccessView(counter->GetUAV());
+        shader->SetTechnique(shader->GetTechnique("CountGroups"));
+        ASSERT_EQ(shader->Begin(), 1u);
+        ASSERT_TRUE(shader->ApplyPass(0));
+        EXPECT_TRUE(args->Dispatch());
+        shader->UnbindComputeResources();
+        shader->End();
+    };
+    run(fresh);  // the default record 0, 1, 1 dispatches nothing
+    EXPECT_EQ(ReadWords(counter->GetBuffer())[0], 0u);
+    multi->argumentOffset = 32;  // the third record: 3 x 2 x 1 groups
+    run(multi);
+    EXPECT_EQ(ReadWords(counter->GetBuffer())[0], 6u);
+
+    multi->Release();
+    fresh->Release();
+    counter->Release();
+    shader->Release();
 }
 
 } // namespace
