@@ -34,6 +34,7 @@ class RenderTarget;
 class SwapChain;
 class Texture;
 class TimeStampQuery;
+class RenderTargetCache;
 
 // The description the main swap chains share; its format is also the back-buffer format
 // (28 R8G8B8A8_UNORM or 10 R16G16B16A16_FLOAT).
@@ -127,6 +128,11 @@ public:
     bool IsProfilerEnabled() override;
     void SetProfilerScopeResolve(bool enabled) override;
     bool IsProfilerScopeResolve() override;
+
+    // Frees every unlocked cache entry.
+    void PurgeRenderTargetCache() override;
+    // Frees entries idle longest first until the cache fits the budget (-1: no limit).
+    void TrimRenderTargetCache(int32_t limitMegabytes) override;
 
     // Submits recorded work; with wait, until the GPU has finished it (at most 5 seconds,
     // and not at all once the device is removed).
@@ -231,6 +237,7 @@ public:
     const Viewport& GetOutputViewport() const { return m_viewport; }
     const std::string& GetDriverVersion() const { return m_driverVersion; }
     GPUTimer* GetGPUTimer() const { return m_gpuTimer; }
+    RenderTargetCache* GetRenderTargetCache() const { return m_renderTargetCache; }
     NCAMHandler* GetNCAMHandler() const { return m_ncamHandler; }
     RenderTarget* GetExternalTarget() const { return m_externalTarget; }
     int32_t GetFrameCounter() const { return m_frameCounter; }
@@ -249,7 +256,8 @@ protected:
     virtual RenderTarget* LockRenderTarget(uint32_t width, uint32_t height, uint32_t format, uint32_t samples,
                                            const char* caller);
     virtual DepthStencil* LockDepthStencil(uint32_t width, uint32_t height, uint32_t samples, const char* caller);
-    virtual void UnlockCacheEntry(Core::RefCounter* entry);
+    void UnlockCacheEntry(RenderTarget* target);
+    void UnlockCacheEntry(DepthStencil* depth);
     // Gives back the offscreen, output, AOV and capture targets and the frame-timing queries.
     void ReleaseFrameObjects();
     // Converts a texture into the bound targets (nothing without the textured-quad drawer).
@@ -273,6 +281,7 @@ private:
 
     RenderTarget* m_externalTarget = nullptr;
     GPUTimer* m_gpuTimer = nullptr;
+    RenderTargetCache* m_renderTargetCache = nullptr;
     NCAMHandler* m_ncamHandler = nullptr;
     int32_t m_frameCounter = 0;
     std::set<std::string> m_reportedAbsent;

@@ -11,6 +11,7 @@
 #include "Vellamorph-D3D11/DepthStencil.h"
 #include "Vellamorph-D3D11/DrawTexturedQuad.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
+#include "Vellamorph-D3D11/RenderTargetCache.h"
 #include "Vellamorph-D3D11/Texture.h"
 
 #include <algorithm>
@@ -44,37 +45,34 @@ Platform::Texture2DDesc StagingDesc(uint32_t width, uint32_t height, uint32_t fo
 
 } // namespace
 
-// Until the render-target cache lends pooled targets, each lock makes a target of its own
-// and the unlock releases it.
+// Temporary and per-frame targets come from the render-target cache and go back to it.
 RenderTarget* RenderDevice::LockRenderTarget(uint32_t width, uint32_t height, uint32_t format, uint32_t samples,
-                                             const char* /*caller*/)
+                                             const char* caller)
 {
-    if (!m_device)
+    if (!m_renderTargetCache)
         return nullptr;
-    auto* target = new RenderTarget();
-    if (!target->Create(width, height, format, samples) || !target->GetView()) {
-        target->Release();
-        return nullptr;
-    }
-    return target;
+    return m_renderTargetCache->LockRenderTarget(__FILE__, __LINE__, caller, int32_t(width), int32_t(height), format,
+                                                 samples);
 }
 
-DepthStencil* RenderDevice::LockDepthStencil(uint32_t width, uint32_t height, uint32_t samples, const char* /*caller*/)
+DepthStencil* RenderDevice::LockDepthStencil(uint32_t width, uint32_t height, uint32_t samples, const char* caller)
 {
-    if (!m_device)
+    if (!m_renderTargetCache)
         return nullptr;
-    auto* depth = new DepthStencil();
-    if (!depth->Create(width, height, kFormatD32Float, samples) || !depth->GetView()) {
-        depth->Release();
-        return nullptr;
-    }
-    return depth;
+    return m_renderTargetCache->LockDepthStencil(__FILE__, __LINE__, caller, int32_t(width), int32_t(height),
+                                                 kFormatD32Float, samples);
 }
 
-void RenderDevice::UnlockCacheEntry(Core::RefCounter* entry)
+void RenderDevice::UnlockCacheEntry(RenderTarget* target)
 {
-    if (entry)
-        entry->Release();
+    if (target && m_renderTargetCache)
+        m_renderTargetCache->Unlock(target);
+}
+
+void RenderDevice::UnlockCacheEntry(DepthStencil* depth)
+{
+    if (depth && m_renderTargetCache)
+        m_renderTargetCache->UnlockCacheEntry(m_renderTargetCache->m_depthStencils, depth);
 }
 
 void RenderDevice::CreateOffscreenTargets(uint32_t width, uint32_t height) { CreateOffscreenRenderTargets(width, height); }
@@ -86,6 +84,10 @@ void RenderDevice::ResizeOffscreenTargets(uint32_t width, uint32_t height)
 
 void RenderDevice::CreateOffscreenRenderTargets(uint32_t width, uint32_t height)
 {
+    if (!m_renderTargetCache) {
+        VM_ASSERT_FAILED("m_renderTargetCache");
+        return;
+    }
     if (!m_offscreenColour)
         m_offscreenColour =
             LockRenderTarget(width, height, kFormatR16G16B16A16Float, 1, "CreateOffscreenRenderTargets");

@@ -17,6 +17,7 @@
 #include "Vellamorph-D3D11/GPUTimer.h"
 #include "Vellamorph-D3D11/ImmediateDeviceContext.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
+#include "Vellamorph-D3D11/RenderTargetCache.h"
 #include "Vellamorph-D3D11/SwapChain.h"
 #include "Vellamorph-D3D11/Texture.h"
 #include "Vellamorph-D3D11/TimeStampQuery.h"
@@ -133,6 +134,8 @@ bool RenderDevice::BeginFrame()
         }
     }
     m_inFrame = true;
+    if (m_renderTargetCache)
+        m_renderTargetCache->BeginFrame();
 
     if (!m_externalTarget || m_frameTimingRequested) {
         FrameTimingEntry& entry = m_frameTiming[uint32_t(m_frameCounter) % 8];

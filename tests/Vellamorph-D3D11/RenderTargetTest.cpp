@@ -160,7 +160,7 @@ TEST_F(RenderTargetTest, SecondDepthStencilCreateIsRefused)
 
 TEST_F(RenderTargetTest, MipRenderTargetsOnePerLevelOutsideTheListenerSet)
 {
-    const size_t before = device->GetListeners().size();  // the device's own targets
+    const size_t before = device->GetListeners().size();  // the device's own services
     auto* texture = new Texture();
     ASSERT_TRUE(texture->CreateMipRenderTargets(16, 8, 3, kRGBA8, 0));
     ASSERT_EQ(texture->GetLevelRenderTargets().Count(), 3u);

@@ -96,7 +96,7 @@ TEST_F(TextureArrayTest, TypelessUnorderedAccessUsesIntegerViews)
 
 TEST_F(TextureArrayTest, DepthCubeHasOneDepthStencilOverAllSlicesAndOnePerSlice)
 {
-    const size_t before = device->GetListeners().size();  // the device's own targets
+    const size_t before = device->GetListeners().size();  // the device's own services
     auto* array = new TextureArray();
     ASSERT_TRUE(array->CreateDepth(32, 32, 6, true));
     EXPECT_EQ(array->GetDesc().format, 39u);

@@ -230,8 +230,7 @@ TEST_F(TextureTest, AttachAdoptsTextureAndViewAndDropsTheOldViews)
 
 TEST_F(TextureTest, RegistersWithTheDeviceForItsLifetime)
 {
-    // The device's own targets and drawers are listeners too.
-    const size_t before = device->GetListeners().size();
+    const size_t before = device->GetListeners().size();  // the device's own services
     auto* texture = new Texture();
     EXPECT_EQ(device->GetListeners().count(texture), 1u);
     texture->Release();

@@ -105,7 +105,7 @@ TEST_F(VolumeTextureTest, WithoutDataTheVolumeIsDynamicAndFilledByLock)
 
 TEST_F(VolumeTextureTest, RenderTargetVolumeHasLevelTargetsOnlyWithLevels)
 {
-    const size_t before = device->GetListeners().size();  // the device's own targets
+    const size_t before = device->GetListeners().size();  // the device's own services
     VolumeTexture* single = new VolumeTexture();
     ASSERT_TRUE(single->CreateRenderTarget(8, 8, 8, 1, 28, 0));
     EXPECT_NE(single->GetRenderTarget(), nullptr);
