@@ -42,6 +42,9 @@ public:
     virtual bool OnEffectCreating() { return true; }
     virtual bool OnEffectCreated() { return true; }
 
+    // Reads the file through the search folders, the project archive and the disk.
+    bool CreateFromFile(const std::u16string& path, Platform::EffectInclude* include,
+                        const Platform::ShaderMacro* defines, uint32_t flags);
     bool CreateFromSource(const char* name, const void* source, uint32_t size, Platform::EffectInclude* include,
                           const Platform::ShaderMacro* defines, uint32_t flags);
     bool Preprocess(const char* name, const void* source, uint32_t size, Platform::EffectInclude* include,
@@ -70,6 +73,7 @@ public:
 
     bool HasEffect() const { return m_hasEffect; }
     const Platform::EffectDescription& GetEffect() const { return m_effect; }
+    const std::string& GetFileName() const { return m_fileName; }
     const std::string& GetErrors() const { return m_errors; }
     const std::string& GetSource() const { return m_source; }
     const std::string& GetPreprocessedSource() const { return m_preprocessedSource; }

@@ -15,7 +15,11 @@
 #include "Vellamorph-D3D11/VertexBuffer.h"
 #include "tests/Support/LogCapture.h"
 
+#include "Vellamorph-Core/Core/System/StringConversion.h"
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace Vellamorph::D3D11 {
@@ -335,6 +339,28 @@ TEST_F(ShaderTest, MoreDefinesThanTheListHoldsAreRefused)
     EXPECT_FALSE(s->Preprocess("many.fx", text.data(), uint32_t(text.size()), nullptr, defines.data()));
     EXPECT_FALSE(s->GetErrors().empty());
     s->Release();
+}
+
+TEST_F(ShaderTest, CreateFromFileReadsTheEffectOrNamesTheMissingFile)
+{
+    const std::string path = ::testing::TempDir() + "ShaderTestEffect.fx";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << kQuad << "float4 PS() : SV_Target { return 1; }\n"
+          << "technique11 FromFile { pass { SetVertexShader(CompileShader(vs_5_0, VS())); "
+             "SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    }
+    Holder<Shader> s{new Shader()};
+    ASSERT_TRUE(s->CreateFromFile(Core::NarrowToWide(path), nullptr, nullptr, 0)) << s->GetErrors();
+    EXPECT_NE(s->GetTechnique("FromFile"), nullptr);
+    EXPECT_EQ(s->GetFileName(), path);
+    std::remove(path.c_str());
+
+    Holder<Shader> missing{new Shader()};
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(missing->CreateFromFile(Core::NarrowToWide(path + ".none"), nullptr, nullptr, 0));
+    EXPECT_EQ(missing->GetErrors(), "Unable to open shaderfile");
+    EXPECT_TRUE(log.Contains("unable to open shaderfile: "));
 }
 
 TEST_F(ShaderTest, PreprocessedSourceHasNoLineDirectives)
