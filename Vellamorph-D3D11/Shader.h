@@ -78,6 +78,9 @@ public:
     const std::string& GetSource() const { return m_source; }
     const std::string& GetPreprocessedSource() const { return m_preprocessedSource; }
     const std::vector<uint8_t>& GetCompiledCode() const { return m_compiledCode; }
+    // The CPU copy of a constant buffer, as it goes to the GPU.
+    const std::vector<uint8_t>& GetConstants(uint32_t buffer) const { return m_constants[buffer]; }
+    uint32_t GetResourceParamCount() const { return uint32_t(m_resourceParams.size()); }
 
     // What params use: the CPU bytes of a numeric variable (null when it has none; marks its
     // buffer changed), and the object a resource or state variable holds (a reference is taken).

@@ -2,6 +2,7 @@
 // states, input layouts, the render-target stack and the shader's errors, on lavapipe.
 #include "D3D11TestDevice.h"
 
+#include "Platform/GPU/EffectContainer.h"
 #include "Platform/GPU/RenderTargetView.h"
 #include "Vellamorph-D3D11/ConstantBuffer.h"
 #include "Vellamorph-D3D11/DepthStencil.h"
@@ -361,6 +362,64 @@ TEST_F(ShaderTest, CreateFromFileReadsTheEffectOrNamesTheMissingFile)
     EXPECT_FALSE(missing->CreateFromFile(Core::NarrowToWide(path + ".none"), nullptr, nullptr, 0));
     EXPECT_EQ(missing->GetErrors(), "Unable to open shaderfile");
     EXPECT_TRUE(log.Contains("unable to open shaderfile: "));
+}
+
+TEST_F(ShaderTest, ParamEdgeCases)
+{
+    Holder<Shader> s{Compile(std::string(kQuad) + R"(
+int2 Pair; float3 Three; Texture2D Tex; RWStructuredBuffer<uint> Out;
+float4 PS() : SV_Target { Out[0] = Pair.x; return Tex.Load(int3(0, 0, 0)) + float4(Three, Pair.y); }
+technique11 T { pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PS())); } }
+)")};
+    ShaderParam* pair = s->GetParamByName("Pair");
+    ShaderParam* three = s->GetParamByName("Three");
+    ShaderParam* tex = s->GetParamByName("Tex");
+    ShaderParam* out = s->GetParamByName("Out");
+    ASSERT_TRUE(pair && three && tex && out);
+    pair->SetInt2(3, 4);
+    const float xyz[3] = {1, 2, 3};
+    three->SetFloat3(xyz);
+    const auto& globals = s->GetConstants(pair->GetDesc().constantBuffer);
+    int32_t ints[2];
+    std::memcpy(ints, globals.data() + pair->GetDesc().offset, 8);
+    EXPECT_EQ(ints[0], 3);
+    EXPECT_EQ(ints[1], 4);
+    float floats[3];
+    std::memcpy(floats, globals.data() + three->GetDesc().offset, 12);
+    EXPECT_EQ(floats[2], 3.0f);
+
+    tex->SetFloat(1.0f);  // wrong kind: nothing registered
+    tex->SetInt(5);
+    EXPECT_EQ(s->GetResourceParamCount(), 0u);
+    out->SetInt(0);  // unbinds without registering
+    EXPECT_EQ(s->GetResourceParamCount(), 0u);
+    tex->SetTexture(nullptr);  // null still registers
+    EXPECT_EQ(tex->GetBindFlags(), ShaderParam::kBoundShaderResource);
+    out->SetUnorderedAccessView(nullptr);
+    out->SetUnorderedAccessView(nullptr);
+    EXPECT_EQ(s->GetResourceParamCount(), 2u);
+    EXPECT_EQ(out->GetBindFlags(), ShaderParam::kBoundUnorderedAccess);
+}
+
+TEST_F(ShaderTest, CompiledCodeRoundTripsThroughTheStoredContainer)
+{
+    Holder<Shader> s{Compile(std::string(kQuad) + R"(
+float4 PS() : SV_Target { return 1; }
+technique11 Stored { pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PS())); } }
+)")};
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(Platform::EffectContainer::Pack(s->GetCompiledCode(), stored));
+    Holder<Shader> loaded{new Shader()};
+    ASSERT_TRUE(loaded->CreateCompiledShader(stored.data(), uint32_t(stored.size()), 0)) << loaded->GetErrors();
+    EXPECT_NE(loaded->GetTechnique("Stored"), nullptr);
+    EXPECT_EQ(loaded->GetCompiledCode(), s->GetCompiledCode());
+
+    stored[4] ^= 1;  // the unpacked size no longer matches
+    Holder<Shader> corrupt{new Shader()};
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(corrupt->CreateCompiledShader(stored.data(), uint32_t(stored.size()), 0));
+    EXPECT_TRUE(log.Contains("Shader::CreateCompiledShader Error: decompress failed."));
+    EXPECT_FALSE(corrupt->HasEffect());
 }
 
 TEST_F(ShaderTest, PreprocessedSourceHasNoLineDirectives)
