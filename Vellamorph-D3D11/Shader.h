@@ -61,6 +61,7 @@ public:
     ShaderTechnique* GetTechniqueByIndex(uint32_t index) const;
     ShaderTechnique* GetTechnique(const char* name) const;
     bool SetTechnique(ShaderTechnique* technique);
+    ShaderTechnique* GetSelectedTechnique() const { return m_selectedTechnique; }
     uint32_t Begin();
     bool ApplyPass(uint32_t pass);
     void End();

@@ -422,6 +422,42 @@ technique11 Stored { pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPix
     EXPECT_FALSE(corrupt->HasEffect());
 }
 
+TEST_F(ShaderTest, LockBufferDiscardsDynamicBuffersAndRefusesDefaultOnes)
+{
+    Core::BaseVertexBuffer* fixed = context->CreateVertexBuffer(64, 16, nullptr, 0);
+    Core::BaseVertexBuffer* dynamic = context->CreateVertexBuffer(64, 16, nullptr, 1);
+    TestSupport::LogCapture log;
+    EXPECT_EQ(context->LockBuffer(fixed), nullptr);
+    EXPECT_TRUE(log.Contains(" isDynamic: 0 sizeof buffer: 64"));
+    void* data = context->LockBuffer(dynamic);
+    EXPECT_NE(data, nullptr);
+    context->UnlockBuffer(dynamic);
+    fixed->Release();
+    dynamic->Release();
+}
+
+TEST_F(ShaderTest, DrawTakesTheStartVertexFirst)
+{
+    // Vertex i lights pixel i of an 8x2 target; Draw(10, 3) lights pixels 10, 11 and 12.
+    Holder<Shader> s{Compile(R"(
+float4 VS(uint id : SV_VertexID) : SV_Position { return float4(((id % 8) + 0.5) / 4 - 1, 1 - ((id / 8) + 0.5), 0, 1); }
+float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
+technique11 T { pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PS())); } }
+)")};
+    Holder<RenderTarget> t{Target(8, 2, 28)};
+    t->Clear(0);
+    context->PushRenderTarget(t, 1);
+    ASSERT_TRUE(s->SetTechnique(s->GetTechnique("T")));
+    context->SetGeometry(nullptr, 0, 0, nullptr, nullptr, 1);
+    ASSERT_TRUE(s->ApplyPass(0));
+    context->Draw(10, 3);
+    context->PopRenderTarget();
+    const auto px = Read(t, 4);
+    ASSERT_EQ(px.size(), 64u);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(px[i * 4], (i >= 10 && i < 13) ? 255 : 0) << i;
+}
+
 TEST_F(ShaderTest, PreprocessedSourceHasNoLineDirectives)
 {
     auto* s = new Shader();
