@@ -133,6 +133,24 @@ TEST(ResourceManagerElement, FoldersRoundTripAndAnUnnamedOneBecomesUnnamed)
     EXPECT_TRUE(wood->folders[0]->Holds(back.manager.GetResource(2)));
 }
 
+TEST(ResourceManagerElement, FolderNamesBeyondAsciiUseTheEscapedForm)
+{
+    Environment env;
+    auto* folder = new ResourceFolder();
+    folder->name = u"Bl\u00e4tter \"&\"";
+    env.manager.AddFolder(folder);
+    folder->Release();
+    const std::string text = Write(env.manager);
+    EXPECT_NE(text.find("<Folder name=\"\xFE" "0042006c00e400740074006500720020002200260022\" expanded=\"1\">"),
+              std::string::npos);
+    Environment back;
+    MemoryLoad load(text);
+    ASSERT_TRUE(load.parsed);
+    ASSERT_TRUE(back.manager.ReadProjectXml(&load.context));
+    ASSERT_EQ(back.manager.GetNumFolders(), 1u);
+    EXPECT_EQ(back.manager.GetFolder(0)->name, u"Bl\u00e4tter \"&\"");
+}
+
 TEST(ResourceManagerElement, ExistingFoldersAreReused)
 {
     Environment env;
