@@ -9,9 +9,17 @@
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <thread>
+
 namespace Vellamorph::Platform {
 
 namespace {
+
+// Threads that compile the entry points of one effect.
+constexpr size_t kMaxCompileThreads = 8;
 
 EShLanguage Language(ShaderStage stage)
 {
@@ -164,14 +172,16 @@ bool EffectCompiler::Compile(std::string_view sourceName, std::string_view text,
         base = parsed.globalsBlock + "\n#line 1\n";
     base += parsed.text;
 
-    bool ok = true;
-    for (size_t i = 0; i < effect.shaders.size(); ++i) {
+    // Entry points compile independently (glslang is thread-safe); messages keep shader order.
+    std::vector<std::string> shaderErrors(effect.shaders.size());
+    std::vector<char> compiled(effect.shaders.size(), 0);
+    auto compileOne = [&](size_t i) {
         EffectShader& shader = effect.shaders[i];
+        std::string& error = shaderErrors[i];
         const EffectFunction* f = parsed.FindFunction(shader.function);
         if (!f) {
-            errors += name + ": error: entry point '" + shader.function + "' not found\n";
-            ok = false;
-            continue;
+            error = name + ": error: entry point '" + shader.function + "' not found\n";
+            return;
         }
         std::string source = base;
         shader.entryPoint = shader.function;
@@ -179,26 +189,53 @@ bool EffectCompiler::Compile(std::string_view sourceName, std::string_view text,
             shader.entryPoint = "vm_entry_" + std::to_string(i);
             std::string wrapper, problem;
             if (!Wrapper(*f, shader.arguments, shader.entryPoint, wrapper, problem)) {
-                errors += name + ": error: " + problem + "\n";
-                ok = false;
-                continue;
+                error = name + ": error: " + problem + "\n";
+                return;
             }
             source += "\n" + wrapper + "\n";
         }
-        if (!CompileShader(name, source, shader, errors)) {
-            ok = false;
-            continue;
-        }
+        if (!CompileShader(name, source, shader, error))
+            return;
         UseNanIgnoringMinMax(shader.spirv);
         UseTightStructuredLayout(shader.spirv);
         RemoveUnusedDepthReplacing(shader.spirv);
         auto semantics = TakeHlslSemantics(shader.spirv);
         std::string problem;
         if (!ReflectShader(shader, semantics, problem)) {
-            errors += name + ": " + shader.function + ": " + problem + "\n";
+            error = name + ": " + shader.function + ": " + problem + "\n";
+            return;
+        }
+        compiled[i] = 1;
+    };
+    size_t workers = std::min<size_t>({effect.shaders.size(), kMaxCompileThreads,
+                                       std::max(1u, std::thread::hardware_concurrency())});
+    if (workers <= 1) {
+        for (size_t i = 0; i < effect.shaders.size(); ++i)
+            compileOne(i);
+    } else {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < workers; ++t)
+            threads.emplace_back([&] {
+                for (size_t i; (i = next++) < effect.shaders.size();)
+                    compileOne(i);
+            });
+        for (auto& t : threads)
+            t.join();
+    }
+
+    // Blocks the compiler makes itself ("$Global" for struct-typed uniforms) get numbers after
+    // the effect's registers, by name, so they too bind alike in every stage.
+    std::map<std::string, uint32_t> extraBindings;
+    uint32_t nextExtra = parsed.registerCount;
+    bool ok = true;
+    for (size_t i = 0; i < effect.shaders.size(); ++i) {
+        errors += shaderErrors[i];
+        if (!compiled[i]) {
             ok = false;
             continue;
         }
+        EffectShader& shader = effect.shaders[i];
         for (auto& b : shader.bindings) {
             b.variable = VariableByExactName(effect, b.name);
             // A counter gets the register reserved after its buffer, the same in every stage.
@@ -213,18 +250,29 @@ bool EffectCompiler::Compile(std::string_view sourceName, std::string_view text,
                     PatchWord(shader.spirv, b.bindingWordOffset, b.binding);
                 }
             }
+            if (b.variable == kNone) {
+                auto [it, added] = extraBindings.emplace(b.name, nextExtra);
+                if (added)
+                    nextExtra += b.arraySize;
+                b.binding = it->second;
+                PatchWord(shader.spirv, b.bindingWordOffset, b.binding);
+            }
         }
-        // Buffers that kept the compiler's layout take their offsets from the code.
+        // Buffers that keep the compiler's layout (struct members) take their offsets from the code.
         for (const auto& u : shader.uniformBuffers) {
             uint32_t v = VariableByExactName(effect, u.name);
             if (v == kNone || effect.variables[v].constantBuffer == kNone)
                 continue;
             auto& buffer = effect.constantBuffers[effect.variables[v].constantBuffer];
-            buffer.size = std::max(buffer.size, (u.size + 15) / 16 * 16);
+            bool compilerLayout = false;
+            for (uint32_t m : buffer.members)
+                compilerLayout = compilerLayout || effect.variables[m].varClass == VariableClass::Struct;
+            if (!compilerLayout)
+                continue;
+            buffer.size = (u.size + 15) / 16 * 16;
+            effect.variables[v].size = buffer.size;
             for (uint32_t m : buffer.members) {
                 auto& member = effect.variables[m];
-                if (member.varClass != VariableClass::Struct)
-                    continue;
                 for (const auto& rm : u.members)
                     if (rm.name == member.name) {
                         member.offset = rm.offset;

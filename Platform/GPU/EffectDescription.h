@@ -4,6 +4,12 @@
 // semantics, annotations, constant-buffer places and initial values, and per compiled shader
 // its SPIR-V and what reflection found in it. Built by EffectCompiler, stored by
 // EffectContainer.
+//
+// Bindings: every resource variable and constant buffer has a register number unique in the
+// effect, and every module binds it at that number in descriptor set 0, in every stage; a
+// structured UAV's hidden counter ("<name>@count") binds at the number after its buffer's
+// elements. A layer that packs bindings densely per pipeline patches the words that
+// ReflectedBinding::bindingWordOffset names.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -166,7 +172,7 @@ struct ReflectedBinding {
 struct ReflectedMember {
     std::string name;
     uint32_t offset = 0;
-    uint32_t size = 0;
+    uint32_t size = 0;  // as SPIR-V declares it: the last row or element padded to 16
 };
 
 struct ReflectedUniformBuffer {

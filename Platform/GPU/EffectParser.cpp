@@ -14,7 +14,7 @@ namespace Vellamorph::Platform {
 
 namespace {
 
-enum class TokenKind { Ident, Number, String, Punct, End };
+enum class TokenKind { Ident, Number, String, Punct, PackRowMajor, PackColumnMajor, End };
 
 struct Token {
     TokenKind kind = TokenKind::End;
@@ -47,8 +47,22 @@ std::vector<Token> Tokenize(std::string_view text)
             continue;
         }
         if (c == '#' && lineStart) {
+            size_t begin = i;
             while (i < text.size() && text[i] != '\n')
                 ++i;
+            // #pragma pack_matrix changes the default matrix layout from here on.
+            std::string directive;
+            for (size_t k = begin + 1; k < i; ++k)
+                if (!Core::Ascii::IsSpace(text[k]))
+                    directive += text[k];
+            if (directive.rfind("pragmapack_matrix(", 0) == 0) {
+                Token t;
+                t.begin = begin;
+                t.end = i;
+                t.line = line;
+                t.kind = directive.find("row_major") != std::string::npos ? TokenKind::PackRowMajor : TokenKind::PackColumnMajor;
+                tokens.push_back(t);
+            }
             continue;
         }
         lineStart = false;
@@ -89,6 +103,12 @@ std::vector<Token> Tokenize(std::string_view text)
     tokens.push_back(end);
     return tokens;
 }
+
+// Limits that keep hostile sizes from reaching arithmetic or allocations.
+constexpr uint64_t kMaxArrayElements = 65536;
+constexpr uint32_t kMaxStateArray = 4096;
+constexpr uint64_t kMaxConstantBufferBytes = 65536;
+constexpr uint32_t kMaxRegisters = 1u << 24;
 
 const std::vector<std::string_view> kModifiers = {
     "static", "const", "uniform", "extern", "shared", "groupshared", "volatile", "precise", "row_major",
@@ -344,6 +364,7 @@ private:
         }
         out.append(m_text.substr(at));
         m_parsed.text = std::move(out);
+        m_parsed.registerCount = m_nextRegister;
 
         if (!m_globals.empty()) {
             std::string block = std::string("cbuffer ") + kGlobalsBufferHlslName + " : register(b0) {";
@@ -355,9 +376,20 @@ private:
     }
 
     // --- top level ----------------------------------------------------------------------
+    // Takes a pack_matrix pragma token; true when there was one.
+    bool Pragma()
+    {
+        TokenKind k = Peek().kind;
+        if (k != TokenKind::PackRowMajor && k != TokenKind::PackColumnMajor)
+            return false;
+        m_defaultRowMajor = k == TokenKind::PackRowMajor;
+        ++m_pos;
+        return true;
+    }
+
     void TopLevel()
     {
-        if (Accept(";"))
+        if (Accept(";") || Pragma())
             return;
         std::string_view t = Text(Peek());
         if (t == "technique11" || t == "technique10" || t == "technique") {
@@ -643,9 +675,48 @@ private:
         Replace(m_tokens[start].begin, m_tokens[m_pos - 1].end, "");
     }
 
+    // One array dimension "[n]", multiplied into elements; refuses sizes no D3D object has.
+    bool ArrayDimension(uint32_t& elements, std::string& dims)
+    {
+        if (Peek().kind != TokenKind::Number) {
+            Fail("array size expected");
+            return false;
+        }
+        uint64_t n = strtoull(std::string(Text(Peek())).c_str(), nullptr, 0);
+        uint64_t total = elements ? uint64_t(elements) * n : n;
+        if (n == 0 || total > kMaxArrayElements) {
+            Fail("array size out of range");
+            return false;
+        }
+        ++m_pos;
+        if (!Expect("]"))
+            return false;
+        elements = uint32_t(total);
+        dims += "[" + std::to_string(n) + "]";
+        return true;
+    }
+
+    // A constant buffer holds at most 4096 registers of 16 bytes.
+    bool FitsConstantBuffer(const EffectVariable& v)
+    {
+        if (uint64_t(v.offset) + v.size <= kMaxConstantBufferBytes)
+            return true;
+        Fail("'" + v.name + "' does not fit a constant buffer of 64 KB");
+        return false;
+    }
+
     // Registers are unique across all classes, so a register number is a binding no other
     // resource of the effect shares.
-    uint32_t AllocateRegister(uint32_t count) { return (m_nextRegister += std::max(count, 1u)) - std::max(count, 1u); }
+    uint32_t AllocateRegister(uint32_t count)
+    {
+        uint32_t first = m_nextRegister;
+        if (uint64_t(first) + std::max(count, 1u) > kMaxRegisters) {
+            Fail("too many resources");
+            return kNone;
+        }
+        m_nextRegister += std::max(count, 1u);
+        return first;
+    }
 
     void GlobalVariables(const std::vector<std::string>& modifiers, const std::string& baseType,
                          const std::string& typeText, size_t start)
@@ -654,7 +725,9 @@ private:
         auto numeric = ParseNumericTypeName(baseType);
         if (baseType == "vector" || baseType == "matrix")
             numeric = TemplateNumeric(start, baseType);
-        bool rowMajor = std::find(modifiers.begin(), modifiers.end(), "row_major") != modifiers.end();
+        bool rowMajor = std::find(modifiers.begin(), modifiers.end(), "row_major") != modifiers.end() ||
+                        (m_defaultRowMajor &&
+                         std::find(modifiers.begin(), modifiers.end(), "column_major") == modifiers.end());
         std::string replacement;
         do {
             EffectVariable v;
@@ -663,17 +736,9 @@ private:
             v.name = ExpectIdent();
             std::string dims;
             uint32_t elements = 0;
-            while (Accept("[")) {
-                if (Peek().kind != TokenKind::Number) {
-                    Fail("array size expected");
+            while (Accept("["))
+                if (!ArrayDimension(elements, dims))
                     return;
-                }
-                uint32_t n = uint32_t(strtoul(std::string(Text(Peek())).c_str(), nullptr, 0));
-                ++m_pos;
-                Expect("]");
-                elements = elements ? elements * n : n;
-                dims += "[" + std::to_string(n) + "]";
-            }
             v.elements = elements;
             while (Accept(":")) {
                 if (Is("register") || Is("packoffset")) {
@@ -692,8 +757,13 @@ private:
                 initEnd = m_pos;
             } else if (Is("{")) {
                 if (cls == VariableClass::Blend || cls == VariableClass::DepthStencil ||
-                    cls == VariableClass::Rasterizer || cls == VariableClass::Sampler)
+                    cls == VariableClass::Rasterizer || cls == VariableClass::Sampler) {
+                    if (elements > kMaxStateArray) {
+                        Fail("state array too large");
+                        return;
+                    }
                     states = StateBlocks(cls, std::max(elements, 1u));
+                }
                 else
                     SkipGroup();
             }
@@ -708,13 +778,13 @@ private:
                 Packing p = PackMember(m_globalsCursor, *numeric, rowMajor, elements);
                 v.offset = p.offset;
                 v.size = p.size;
+                if (!FitsConstantBuffer(v))
+                    return;
                 v.constantBuffer = GlobalsBuffer();
                 if (initEnd > initStart)
                     v.initialValue = InitialValue(v, *numeric, initStart, initEnd);
-                std::string decl;
-                for (const auto& m : modifiers)
-                    if (m == "row_major" || m == "column_major")
-                        decl += m + " ";
+                // The buffer sits before any pack_matrix pragma: the layout is always spelled out.
+                std::string decl = numeric->matrix ? (rowMajor ? "row_major " : "column_major ") : "";
                 m_globals.push_back(decl + typeText + " " + v.name + dims + " : " + PackOffsetText(v.offset));
                 uint32_t index = AddVariable(std::move(v));
                 m_desc.constantBuffers[GlobalsBuffer()].members.push_back(index);
@@ -899,15 +969,24 @@ private:
         m_desc.constantBuffers.push_back(buffer);
         uint32_t cursor = 0;
         bool packed = true;
+        // Member declarations with and without packoffsets: which is used depends on all members.
+        struct Member {
+            size_t begin, end;
+            std::string packed, plain;
+        };
+        std::vector<Member> members;
         while (!AtEnd() && !Is("}") && m_error.empty()) {
+            if (Pragma())
+                continue;
             size_t declStart = m_pos;
-            bool rowMajor = false;
+            bool rowMajor = m_defaultRowMajor;
             std::string keep;
             while (Peek().kind == TokenKind::Ident &&
                    std::find(kModifiers.begin(), kModifiers.end(), Text(Peek())) != kModifiers.end()) {
-                if (Is("row_major") || Is("column_major"))
+                if (Is("row_major") || Is("column_major")) {
                     keep += std::string(Text(Peek())) + " ";
-                rowMajor = rowMajor || Is("row_major");
+                    rowMajor = Is("row_major");
+                }
                 ++m_pos;
             }
             size_t typeStart = m_pos;
@@ -918,20 +997,16 @@ private:
             auto numeric = ParseNumericTypeName(baseType);
             if (baseType == "vector" || baseType == "matrix")
                 numeric = TemplateNumeric(0, baseType);
-            std::string replacement;
+            std::string replacement, plain;
             do {
                 EffectVariable v;
                 v.typeName = typeText;
                 v.varClass = numeric ? VariableClass::Numeric : VariableClass::Struct;
                 v.name = ExpectIdent();
                 std::string dims;
-                while (Accept("[")) {
-                    uint32_t n = uint32_t(strtoul(std::string(Text(Peek())).c_str(), nullptr, 0));
-                    ++m_pos;
-                    Expect("]");
-                    v.elements = v.elements ? v.elements * n : n;
-                    dims += "[" + std::to_string(n) + "]";
-                }
+                while (Accept("["))
+                    if (!ArrayDimension(v.elements, dims))
+                        return;
                 std::optional<uint32_t> explicitOffset;
                 while (Accept(":")) {
                     if (Accept("packoffset")) {
@@ -964,12 +1039,16 @@ private:
                         cursor = std::max(cursor, c);
                     v.offset = p.offset;
                     v.size = p.size;
+                    if (!FitsConstantBuffer(v))
+                        return;
                     if (initEnd > initStart)
                         v.initialValue = InitialValue(v, *numeric, initStart, initEnd);
                 } else {
                     packed = false;
                 }
-                replacement += keep + typeText + " " + v.name + dims;
+                std::string layout = numeric && numeric->matrix ? (rowMajor ? "row_major " : "column_major ") : keep;
+                plain += layout + typeText + " " + v.name + dims + "; ";
+                replacement += layout + typeText + " " + v.name + dims;
                 if (numeric)
                     replacement += " : " + PackOffsetText(v.offset);
                 replacement += "; ";
@@ -978,10 +1057,12 @@ private:
             } while (Accept(",") && m_error.empty());
             Expect(";");
             if (m_error.empty())
-                Replace(m_tokens[declStart].begin, m_tokens[m_pos - 1].end, replacement);
+                members.push_back({m_tokens[declStart].begin, m_tokens[m_pos - 1].end, replacement, plain});
         }
         Expect("}");
         Accept(";");
+        for (auto& m : members)
+            Replace(m.begin, m.end, packed ? m.packed : m.plain);
         if (!packed) {
             // Without D3D offsets for every member, packoffsets on some would mislead: the
             // compiler's layout holds for the whole buffer.
@@ -1006,7 +1087,7 @@ private:
         for (size_t i = begin; i < end; ++i) {
             std::string_view s = Text(m_tokens[i]);
             if (m_tokens[i].kind == TokenKind::Ident && s.size() > 1 && (s[0] == 'c' || s[0] == 'C')) {
-                uint32_t reg = uint32_t(atoi(std::string(s.substr(1)).c_str()));
+                uint32_t reg = uint32_t(std::min<unsigned long>(strtoul(std::string(s.substr(1)).c_str(), nullptr, 10), 4096));
                 uint32_t comp = 0;
                 if (i + 2 < end && Text(m_tokens[i + 1]) == ".") {
                     std::string_view c = Text(m_tokens[i + 2]);
@@ -1255,6 +1336,7 @@ private:
     uint32_t m_globalsBuffer = kNone;
     uint32_t m_globalsCursor = 0;
     uint32_t m_nextRegister = 1;  // b0 is the globals' buffer
+    bool m_defaultRowMajor = false;
 
 public:
     std::vector<EffectVariable> m_bufferVariables;

@@ -34,6 +34,7 @@ struct ParsedEffect {
     std::string text;          // the rewritten text, same line count as the input
     std::string globalsBlock;  // one line declaring the globals' constant buffer, "" when none
     std::vector<EffectFunction> functions;
+    uint32_t registerCount = 1;  // registers given out: the next free number
 
     const EffectFunction* FindFunction(std::string_view name) const;
 };

@@ -299,4 +299,25 @@ bool PatchWord(std::vector<uint32_t>& words, uint32_t wordOffset, uint32_t value
     return true;
 }
 
+bool LinkStageLocations(const std::vector<ReflectedSignatureElement>& outputs,
+                        const std::vector<ReflectedSignatureElement>& inputs, std::vector<uint32_t>& consumerWords,
+                        std::string& error)
+{
+    for (const auto& in : inputs) {
+        const ReflectedSignatureElement* match = nullptr;
+        for (const auto& out : outputs)
+            if (out.semanticName == in.semanticName && out.semanticIndex == in.semanticIndex)
+                match = &out;
+        if (!match) {
+            error = "no output for input " + in.semanticName + std::to_string(in.semanticIndex);
+            return false;
+        }
+        if (!PatchWord(consumerWords, in.locationWordOffset, match->location)) {
+            error = "location of " + in.semanticName + std::to_string(in.semanticIndex) + " lies outside the module";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace Vellamorph::Platform

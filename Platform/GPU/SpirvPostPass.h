@@ -1,5 +1,7 @@
 #pragma once
 // Rewrites of compiled SPIR-V that make it behave as D3D does, applied before reflection.
+#include "Platform/GPU/EffectDescription.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -24,5 +26,12 @@ std::map<uint32_t, std::string> TakeHlslSemantics(std::vector<uint32_t>& words);
 // Sets one word found by reflection (a Binding or Location value, a storage image's
 // ImageFormat). False when the offset does not lie inside the module.
 bool PatchWord(std::vector<uint32_t>& words, uint32_t wordOffset, uint32_t value);
+
+// Locations are numbered in declaration order in each stage: gives every input of the
+// consuming stage (its words) the location of the producing stage's output with the same
+// semantic. False, naming the semantic, when the producer does not write one of them.
+bool LinkStageLocations(const std::vector<ReflectedSignatureElement>& outputs,
+                        const std::vector<ReflectedSignatureElement>& inputs, std::vector<uint32_t>& consumerWords,
+                        std::string& error);
 
 } // namespace Vellamorph::Platform

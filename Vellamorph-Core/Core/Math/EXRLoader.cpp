@@ -1,5 +1,6 @@
 #include "Vellamorph-Core/Core/Math/EXRLoader.h"
 
+#include "Vellamorph-Core/Core/Math/ImageLimits.h"
 #include "Vellamorph-Core/Core/Math/InputStream.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/Stream.h"
@@ -19,9 +20,6 @@
 namespace Vellamorph::Core {
 
 namespace {
-
-// Planes are capped so a hostile header cannot ask for more memory than any real image needs.
-constexpr uint64_t kMaxPlaneBytes = 1ull << 32;
 
 uint32_t SampleBytes(int32_t type)
 {
@@ -92,13 +90,14 @@ bool EXRLoader::Load(Stream& stream)
             VM_WARNING << "OpenEXR Load: no layers found.";
             return false;
         }
-        const uint32_t bytes = SampleBytes(reference);
-        const uint64_t planeBytes = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * bytes;
-        if (planeBytes > kMaxPlaneBytes) {
-            VM_WARNING << "OpenEXR Load: image of " << w << " x " << h << " is too large";
+        if (w > kMaxImageSide || h > kMaxImageSide) {
+            VM_WARNING << "OpenEXR Load: image of " << w << " x " << h << " exceeds " << kMaxImageSide << " x "
+                       << kMaxImageSide;
             channelNames.Clear();
             return false;
         }
+        const uint32_t bytes = SampleBytes(reference);
+        const uint64_t planeBytes = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * bytes;
 
         Imf::FrameBuffer frame;
         for (uint32_t i = 0; i < channelNames.Count(); ++i) {

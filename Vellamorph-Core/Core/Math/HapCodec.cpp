@@ -30,6 +30,12 @@ unsigned BadFrame(const char* why)
     return HapCodec::kBadFrame;
 }
 
+unsigned TooSmall(uint64_t needed, uint32_t capacity)
+{
+    VM_WARNING << "HapCodec: the texture needs " << needed << " bytes, the output holds " << capacity;
+    return HapCodec::kBufferTooSmall;
+}
+
 uint32_t ReadUInt32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -214,7 +220,7 @@ unsigned DecodeChunked(const uint8_t* content, uint32_t length, HapCodec::RunChu
     }
     // Checked before any chunk is decoded, so a refusal leaves the output untouched.
     if (total > capacity)
-        return HapCodec::kBufferTooSmall;
+        return TooSmall(total, capacity);
     uint64_t at = 0;
     for (uint64_t j = 0; j < t.count; ++j) {
         records[j].destination = output + at;
@@ -384,8 +390,10 @@ unsigned HapCodec::FindSection(const void* frame, uint32_t length, unsigned text
     if (outer.type == kMultipleTextures) {
         uint64_t position = 0;
         for (unsigned i = 0;; ++i) {
-            if (position >= outer.length)
+            if (position >= outer.length) {
+                VM_WARNING << "HapCodec: the frame holds no texture " << textureIndex;
                 return kBadArguments;
+            }
             if (!ReadSection(outer.content + position, outer.length - position, found))
                 return BadFrame("texture section runs past its container");
             if (i == textureIndex)
@@ -393,6 +401,7 @@ unsigned HapCodec::FindSection(const void* frame, uint32_t length, unsigned text
             position += found.headerLength + static_cast<uint64_t>(found.length);
         }
     } else if (textureIndex != 0) {
+        VM_WARNING << "HapCodec: the frame holds no texture " << textureIndex;
         return kBadArguments;
     }
     *content = found.content;
@@ -431,7 +440,7 @@ unsigned HapCodec::Decode(const void* frame, uint32_t length, unsigned textureIn
             return kInternalError;
         }
         if (decoded > capacity)
-            return kBufferTooSmall;
+            return TooSmall(decoded, capacity);
         if (snappy_uncompress(reinterpret_cast<const char*>(content), contentLength, reinterpret_cast<char*>(out),
                               &decoded) != SNAPPY_OK) {
             VM_WARNING << "HapCodec: snappy texture does not decode";
@@ -442,7 +451,7 @@ unsigned HapCodec::Decode(const void* frame, uint32_t length, unsigned textureIn
     }
     case kNibbleNone:
         if (contentLength > capacity)
-            return kBufferTooSmall;
+            return TooSmall(contentLength, capacity);
         std::memcpy(out, content, contentLength);
         written = contentLength;
         break;

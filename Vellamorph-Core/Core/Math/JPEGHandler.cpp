@@ -1,5 +1,6 @@
 #include "Vellamorph-Core/Core/Math/JPEGHandler.h"
 
+#include "Vellamorph-Core/Core/Math/ImageLimits.h"
 #include "Vellamorph-Core/Core/Math/StbStream.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 
@@ -22,6 +23,14 @@ int BytesPerPixel(int components)
     case 4: return 4;
     default: VM_ASSERT_FAILED("0") << "Unknown JPEG format"; return 0;
     }
+}
+
+bool SizeAccepted(int w, int h)
+{
+    if (static_cast<uint32_t>(w) <= kMaxImageSide && static_cast<uint32_t>(h) <= kMaxImageSide)
+        return true;
+    VM_WARNING << "JPEGHandler: image of " << w << " x " << h << " exceeds " << kMaxImageSide << " x " << kMaxImageSide;
+    return false;
 }
 
 bool CopyRows(uint8_t* destination, uint32_t pitch, const uint8_t* source, uint64_t rowBytes, uint64_t rows)
@@ -61,6 +70,8 @@ bool JPEGHandler::DecodeFromMemory(FrameInfo& info, void* destination, const voi
         VM_WARNING << "JPEGHandler: unreadable frame header (" << stbi_failure_reason() << ")";
         return false;
     }
+    if (!SizeAccepted(w, h))
+        return false;
     const int bpp = BytesPerPixel(components);
     if (bpp == 0)
         return false;
@@ -99,6 +110,8 @@ bool JPEGHandler::DecodeFromStream(JPEGImage& image, Stream& stream, void* desti
         VM_WARNING << "JPEGHandler: unreadable image header (" << stbi_failure_reason() << ")";
         return false;
     }
+    if (!SizeAccepted(w, h))
+        return false;
     const int bpp = BytesPerPixel(components);
     if (bpp == 0)
         return false;

@@ -1,5 +1,6 @@
 #include "Vellamorph-Core/Core/Math/PNGLoader.h"
 
+#include "Vellamorph-Core/Core/Math/ImageLimits.h"
 #include "Vellamorph-Core/Core/Math/StbStream.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 
@@ -29,6 +30,10 @@ bool PNGLoader::Load(Stream& stream, void* buffer, uint32_t rowPitch, uint32_t e
         return false;
     }
     stream.SetPosition(0, Stream::kBegin);
+    if (static_cast<uint32_t>(w) > kMaxImageSide || static_cast<uint32_t>(h) > kMaxImageSide) {
+        VM_WARNING << "PNGLoader: image of " << w << " x " << h << " exceeds " << kMaxImageSide << " x " << kMaxImageSide;
+        return false;
+    }
 
     int wanted;
     switch (fileChannels) {
@@ -87,11 +92,12 @@ bool PNGLoader::Load(Stream& stream, void* buffer, uint32_t rowPitch, uint32_t e
                 std::memcpy(d, s, rowBytes);
                 continue;
             }
+            // R and B trade places within each little-endian 32-bit pixel.
             for (uint64_t x = 0; x < rowBytes; x += 4) {
-                d[x] = s[x + 2];
-                d[x + 1] = s[x + 1];
-                d[x + 2] = s[x];
-                d[x + 3] = s[x + 3];
+                uint32_t v;
+                std::memcpy(&v, s + x, 4);
+                v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+                std::memcpy(d + x, &v, 4);
             }
         }
         stbi_image_free(decoded);

@@ -2,6 +2,7 @@
 
 #include "Platform/GPU/EffectCompiler.h"
 #include "Platform/GPU/SpirvPostPass.h"
+#include "tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -571,4 +572,215 @@ TEST(SpirvPostPass, TruncatedModulesAreLeftAlone)
     std::vector<uint32_t> tiny = {1, 2};
     UseTightStructuredLayout(tiny);
     EXPECT_EQ(tiny.size(), 2u);
+}
+
+TEST(EffectCompiler, EveryStageCompilesThroughWrappers)
+{
+    std::string text = TestSupport::ReadTestFile("AllStages.fx");
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("AllStages.fx", text, effect, errors)) << errors;
+    ASSERT_EQ(effect.techniques.size(), 1u);
+    const auto& pass = effect.techniques[0].passes[0];
+    for (uint32_t s = 0; s < uint32_t(ShaderStage::Compute); ++s) {
+        ASSERT_NE(pass.shaders[s], kNone) << ShaderStageName(ShaderStage(s));
+        const auto& shader = effect.shaders[pass.shaders[s]];
+        EXPECT_EQ(shader.stage, ShaderStage(s));
+        std::string log;
+        EXPECT_TRUE(TestSupport::ValidSpirv(shader.spirv, log)) << shader.function << ": " << log;
+    }
+    EXPECT_EQ(effect.shaders[pass.shaders[uint32_t(ShaderStage::Geometry)]].arguments, "2");
+    EXPECT_EQ(effect.shaders[pass.shaders[uint32_t(ShaderStage::Vertex)]].arguments, "0.5, 3");
+}
+
+TEST(EffectCompiler, ErrorsAfterAnIncludeKeepTheirFileAndLine)
+{
+    struct OneFile : EffectInclude {
+        bool Open(Type, const std::string&, const std::string&, std::string& text) override
+        {
+            text = "float Shared;\nfloat Helper() { return Shared; }\n";
+            return true;
+        }
+    } include;
+    const char* text = "#include \"common.fxh\"\n"
+                       "float4 PS() : SV_Target\n"
+                       "{\n"
+                       "    return Helper() * missing;\n"
+                       "}\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    std::string preprocessed, errors;
+    ASSERT_TRUE(EffectPreprocessor::Preprocess("main.fx", text, nullptr, &include, preprocessed, errors)) << errors;
+    EffectDescription effect;
+    EXPECT_FALSE(EffectCompiler::Compile("main.fx", preprocessed, effect, errors));
+    EXPECT_NE(errors.find("main.fx:4: 'missing'"), std::string::npos) << errors;
+}
+
+TEST(EffectCompiler, ExplicitPackOffsetsAreKept)
+{
+    const char* text = "cbuffer C : register(b5) { float4 a : packoffset(c2); float b : packoffset(c0.z); };\n"
+                       "float4 PS() : SV_Target { return a * b; }\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("p.fx", text, effect, errors)) << errors;
+    EXPECT_EQ(effect.variables[effect.FindVariableByName("a")].offset, 32u);
+    EXPECT_EQ(effect.variables[effect.FindVariableByName("b")].offset, 8u);
+    const auto& ub = effect.shaders.at(0).uniformBuffers.at(0);
+    EXPECT_EQ(ub.members.at(0).offset, 32u);
+    EXPECT_EQ(ub.members.at(1).offset, 8u);
+    EXPECT_EQ(effect.constantBuffers.at(0).size, 48u);
+}
+
+TEST(EffectCompiler, StructMembersKeepTheCompilersLayout)
+{
+    TestSupport::LogCapture log;
+    const char* text = "struct Light { float3 dir; float power; };\n"
+                       "cbuffer Lights { Light key; float gain; };\n"
+                       "float4 PS() : SV_Target { return float4(key.dir * key.power * gain, 1); }\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("s.fx", text, effect, errors)) << errors;
+    const auto& key = effect.variables[effect.FindVariableByName("key")];
+    EXPECT_EQ(key.varClass, VariableClass::Struct);
+    EXPECT_EQ(key.offset, 0u);
+    EXPECT_EQ(key.size, 16u);
+    EXPECT_EQ(effect.variables[effect.FindVariableByName("gain")].offset, 16u);
+    EXPECT_TRUE(log.Contains("cbuffer Lights has struct members; it keeps the compiler's layout."));
+}
+
+TEST(SpirvPostPass, PixelInputsTakeTheLocationsOfVertexOutputs)
+{
+    const char* text = "struct VSOut { float4 pos : SV_Position; float4 colour : COLOR0; float2 uv : TEXCOORD0; };\n"
+                       "VSOut VS(float4 p : POSITION) { VSOut o; o.pos = p; o.colour = p; o.uv = p.xy; return o; }\n"
+                       "float4 PS(float4 pos : SV_Position, float2 uv : TEXCOORD0) : SV_Target { return uv.xyxy; }\n"
+                       "float4 PSMissing(float3 n : NORMAL) : SV_Target { return n.xyzz; }\n"
+                       "technique11 T {\n"
+                       "  pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PS())); }\n"
+                       "  pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PSMissing())); }\n"
+                       "}\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("link.fx", text, effect, errors)) << errors;
+    const auto& vs = effect.shaders[0];
+    const auto& ps = effect.shaders[1];
+    ASSERT_EQ(vs.outputs.size(), 2u);
+    EXPECT_EQ(vs.outputs[1].semanticName, "TEXCOORD");
+    EXPECT_EQ(vs.outputs[1].location, 1u);
+    ASSERT_EQ(ps.inputs.size(), 1u);
+    EXPECT_EQ(ps.inputs[0].location, 0u);
+
+    std::vector<uint32_t> linked = ps.spirv;
+    ASSERT_TRUE(LinkStageLocations(vs.outputs, ps.inputs, linked, errors)) << errors;
+    EXPECT_EQ(linked.at(ps.inputs[0].locationWordOffset), 1u);
+    std::string log;
+    EXPECT_TRUE(TestSupport::ValidSpirv(linked, log)) << log;
+
+    std::vector<uint32_t> missing = effect.shaders[2].spirv;
+    EXPECT_FALSE(LinkStageLocations(vs.outputs, effect.shaders[2].inputs, missing, errors));
+    EXPECT_EQ(errors, "no output for input NORMAL0");
+}
+
+TEST(EffectCompiler, PackMatrixPragmaChangesTheDefaultLayout)
+{
+    const char* text = "float a;\n"
+                       "#pragma pack_matrix(row_major)\n"
+                       "float3x2 r;\n"
+                       "column_major float3x2 c;\n"
+                       "cbuffer B { float b; float3x2 m; };\n"
+                       "float4 PS() : SV_Target { return float4(a + r[2][1] + c[2][1] + b + m[2][1], 0, 0, 1); }\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("pm.fx", text, effect, errors)) << errors;
+    auto var = [&](const char* n) -> const EffectVariable& { return effect.variables[effect.FindVariableByName(n)]; };
+    EXPECT_TRUE(var("r").rowMajor);
+    EXPECT_EQ(var("r").size, 40u);  // three rows of two
+    EXPECT_FALSE(var("c").rowMajor);
+    EXPECT_EQ(var("c").size, 28u);  // two columns of three
+    EXPECT_EQ(var("c").offset, 64u);
+    EXPECT_TRUE(var("m").rowMajor);
+    for (const auto& ub : effect.shaders.at(0).uniformBuffers)
+        for (const auto& m : ub.members)  // the reflected size counts the padding of the last row
+            EXPECT_EQ(m.offset, var(m.name.c_str()).offset) << m.name;
+}
+
+TEST(EffectCompiler, StructSharedByConstantAndStructuredBufferKeepsBothLayouts)
+{
+    const char* text = "struct Light { float3 dir; float2 size; };\n"
+                       "cbuffer C { Light key; };\n"
+                       "StructuredBuffer<Light> Lights;\n"
+                       "float4 PS() : SV_Target { return float4(key.size + Lights[1].size, key.dir.x, Lights[0].dir.y); }\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("shared.fx", text, effect, errors)) << errors;
+    const auto& ps = effect.shaders.at(0);
+    std::string dis = Disassemble(ps.spirv);
+    // The structured buffer packs tightly (size at 12, 20 bytes apart) ...
+    EXPECT_NE(dis.find("Offset 12"), std::string::npos) << dis;
+    EXPECT_NE(dis.find("ArrayStride 20"), std::string::npos) << dis;
+    // ... while the constant buffer's copy keeps its 16-byte rows (size at 16).
+    EXPECT_NE(dis.find("Offset 16"), std::string::npos) << dis;
+    std::string log;
+    EXPECT_TRUE(TestSupport::ValidSpirv(ps.spirv, log)) << log;
+}
+
+TEST(EffectCompiler, TextureReadWithTwoSamplerKindsKeepsOneBinding)
+{
+    const char* text = "Texture2D<float> Shadow : SHADOW;\nSamplerState Plain;\n"
+                       "SamplerComparisonState Less { ComparisonFunc = LESS; Filter = COMPARISON_MIN_MAG_MIP_LINEAR; };\n"
+                       "float4 PS(float4 p : SV_Position) : SV_Target\n"
+                       "{ return Shadow.Sample(Plain, p.xy) + Shadow.SampleCmp(Less, p.xy, 0.5); }\n"
+                       "technique11 T { pass { SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("cmp.fx", text, effect, errors)) << errors;
+    const auto& ps = effect.shaders.at(0);
+    // glslang splits the texture into a depth and a plain image: both at the variable's binding.
+    uint32_t shadow = effect.FindVariableByName("Shadow");
+    int images = 0;
+    for (const auto& b : ps.bindings)
+        if (b.name == "Shadow") {
+            ++images;
+            EXPECT_EQ(b.binding, effect.variables[shadow].registerIndex);
+            EXPECT_EQ(b.variable, shadow);
+        }
+    EXPECT_EQ(images, 2);
+    EXPECT_EQ(effect.stateBlocks[effect.FindStateVariable("Less")].sampler.comparisonFunc, 2u);
+    std::string log;
+    EXPECT_TRUE(TestSupport::ValidSpirv(ps.spirv, log)) << log;
+}
+
+TEST(EffectCompiler, CompilerMadeBlocksBindAlikeInEveryStage)
+{
+    TestSupport::LogCapture log;
+    const char* text = "struct Tint { float4 colour; };\n"
+                       "Tint Extra;\n"
+                       "Texture2D OnlyInPixel;\n"
+                       "SamplerState Linear;\n"
+                       "float4 VS(float4 p : POSITION) : SV_Position { return p * Extra.colour; }\n"
+                       "float4 PS(float4 p : SV_Position) : SV_Target { return OnlyInPixel.Sample(Linear, p.xy) * Extra.colour; }\n"
+                       "technique11 T { pass { SetVertexShader(CompileShader(vs_5_0, VS()));\n"
+                       "                       SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    EffectDescription effect;
+    std::string errors;
+    ASSERT_TRUE(TestSupport::CompileEffectText("extra.fx", text, effect, errors)) << errors;
+    const ReflectedBinding* inVertex = FindBinding(effect.shaders[0], "$Global");
+    const ReflectedBinding* inPixel = FindBinding(effect.shaders[1], "$Global");
+    ASSERT_NE(inVertex, nullptr);
+    ASSERT_NE(inPixel, nullptr);
+    EXPECT_EQ(inVertex->binding, inPixel->binding);
+    EXPECT_EQ(effect.shaders[0].spirv.at(inVertex->bindingWordOffset), inVertex->binding);
+    // Not the number of any variable of the effect.
+    for (const auto& v : effect.variables) {
+        if (v.registerIndex != kNone) {
+            EXPECT_NE(v.registerIndex, inVertex->binding) << v.name;
+        }
+    }
+    for (const auto& s : effect.shaders) {
+        std::string validation;
+        EXPECT_TRUE(TestSupport::ValidSpirv(s.spirv, validation)) << validation;
+    }
+    EXPECT_TRUE(log.Contains("global 'Extra' of type Tint keeps the compiler's layout."));
 }

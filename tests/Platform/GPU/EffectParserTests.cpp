@@ -168,6 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadEffect{"ArraySizeNotANumber", "float a[N];", "t.fx(1): error: array size expected near 'N'"},
         BadEffect{"UnbalancedBraces", "float4 F() { return 0;", "t.fx(1): error: unbalanced '{'"},
         BadEffect{"StrayToken", "float a;\n}", "t.fx(2): error: declaration expected near '}'"},
+        BadEffect{"HugeArray", "float a[100000000];", "t.fx(1): error: array size out of range near '100000000'"},
+        BadEffect{"HugeArrayByDimensions", "Texture2D t[65536][2];", "t.fx(1): error: array size out of range near '2'"},
+        BadEffect{"ZeroArray", "float a[0];", "t.fx(1): error: array size out of range near '0'"},
+        BadEffect{"GlobalsOverflowTheBuffer", "float4 a[4000];\nfloat4 b[100];",
+                  "t.fx(2): error: 'b' does not fit a constant buffer of 64 KB near ';'"},
+        BadEffect{"CbufferOverflow", "cbuffer C { float4x4 m[1025]; };",
+                  "t.fx(1): error: 'm' does not fit a constant buffer of 64 KB near ';'"},
+        BadEffect{"HugeStateArray", "BlendState B[5000] { };", "t.fx(1): error: state array too large near '{'"},
         BadEffect{"PassWithoutKeyword", "technique11 T { P0 { } }", "t.fx(1): error: 'pass' expected near 'P0'"}),
     [](const ::testing::TestParamInfo<BadEffect>& info) { return std::string(info.param.name); });
 
@@ -188,4 +196,14 @@ TEST(EffectParser, EveryPrefixOfAnEffectParsesOrFailsCleanly)
         }
     }
     EXPECT_GT(failures, 0u);
+}
+
+TEST(EffectParser, RegisterNumbersCannotOverflow)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "Texture2D T" + std::to_string(i) + "[65536];\n";
+    Parsed p = Parse(text);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.errors, "t.fx(256): error: too many resources near ';'");
 }

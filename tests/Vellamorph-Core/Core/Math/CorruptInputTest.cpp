@@ -170,6 +170,7 @@ struct CorruptCase {
     std::string name;
     std::function<bool(const Bytes&)> decode;
     Bytes input;
+    std::string expected = {};  // part of the log line, when the reason matters
 };
 
 std::vector<CorruptCase> Corpus()
@@ -200,6 +201,7 @@ std::vector<CorruptCase> Corpus()
     // TGA: an 18-byte header, then the pixels.
     for (size_t n : {size_t(0), size_t(5), size_t(17), size_t(18), size_t(30), tga.size() - 1})
         c.push_back({"TgaCut" + std::to_string(n), DecodePng, Cut(tga, n)});
+    c.push_back({"TgaPixelsCut", DecodePng, Cut(tga, tga.size() - 1), "image data truncated"});
     c.push_back({"TgaBadImageType", DecodePng, Set(tga, 2, {7})});
     c.push_back({"TgaBadBitsPerPixel", DecodePng, Set(tga, 16, {13})});
     c.push_back({"TgaZeroWidth", DecodePng, Set(tga, 12, {0, 0})});
@@ -211,10 +213,31 @@ std::vector<CorruptCase> Corpus()
     }
     c.push_back({"JpegNoStartOfImage", DecodeJpegMemory, Set(jpeg, 1, {0x00})});
     c.push_back({"JpegStreamNoStartOfImage", DecodeJpegStream, Set(jpeg, 1, {0x00})});
+    {
+        // Start-of-frame height and width (after FF C0, length and precision) set to 65535.
+        Bytes b = jpeg;
+        for (size_t i = 0; i + 8 < b.size(); ++i)
+            if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+                b[i + 5] = b[i + 6] = b[i + 7] = b[i + 8] = 0xFF;
+                break;
+            }
+        c.push_back({"JpegHugeSize", DecodeJpegMemory, b, "exceeds 16384 x 16384"});
+        c.push_back({"JpegStreamHugeSize", DecodeJpegStream, b, "exceeds 16384 x 16384"});
+    }
+    c.push_back({"PngOversized", DecodePng, Set(png, 16, {0, 0, 0x40, 0x01, 0, 0, 0, 1}), "exceeds 16384 x 16384"});
     c.push_back({"JpegNotAnImage", DecodeJpegMemory, Bytes(300, 0x5A)});
 
     for (size_t n : {size_t(0), size_t(3), size_t(20), size_t(100), exr.size() / 2, exr.size() - 4})
         c.push_back({"ExrCut" + std::to_string(n), DecodeExr, Cut(exr, n)});
+    {
+        // dataWindow: name, type "box2i", size 16, then xMin, yMin, xMax, yMax.
+        Bytes b = exr;
+        const std::string text(b.begin(), b.end());
+        const size_t at = text.find(std::string("dataWindow\0box2i\0", 17));
+        if (at != std::string::npos)
+            Put32(b, at + 17 + 4 + 8, 100000);
+        c.push_back({"ExrHugeDataWindow", DecodeExr, b, "exceeds 16384 x 16384"});
+    }
     c.push_back({"ExrBadMagic", DecodeExr, Set(exr, 0, {0x77})});
     c.push_back({"ExrBadVersion", DecodeExr, Set(exr, 4, {9})});
     c.push_back({"ExrGarbageHeader", DecodeExr, Set(exr, 8, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})});
@@ -237,6 +260,8 @@ std::vector<CorruptCase> Corpus()
     c.push_back({"HapBadCompressorByte", DecodeHap, Set(hap, 4 + 4 + 4, {0x0C})});
     c.push_back({"HapCorruptSnappyChunk", DecodeHap, Set(hap, 4 + 4 + 28, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF})});
     c.push_back({"HapSnappySectionGarbage", DecodeHap, Bytes{8, 0, 0, 0xBE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}});
+    c.push_back({"HapSnappyClaimsTooMuch", DecodeHap, Bytes{6, 0, 0, 0xBE, 0xFF, 0xFF, 0xFF, 0x0F, 0, 0}});
+    c.push_back({"HapEmptyContainer", DecodeHap, Bytes{0, 0, 0, 0x0D, 0, 0, 0, 0}});
     c.push_back({"HapMultipleInnerPastEnd", DecodeHap, Bytes{8, 0, 0, 0x0D, 0x40, 0, 0, 0xAB, 1, 2, 3, 4}});
     return c;
 }
@@ -251,6 +276,9 @@ TEST_P(CorruptInput, IsRefusedWithALogLine)
     LogCapture log;
     EXPECT_FALSE(c.decode(c.input));
     EXPECT_FALSE(log.records.empty()) << "no log line";
+    if (!c.expected.empty()) {
+        EXPECT_TRUE(log.Contains(c.expected)) << (log.records.empty() ? "" : log.records.back().message);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorruptInput, testing::ValuesIn(Corpus()),

@@ -11,6 +11,7 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyString.h"
+#include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
 #include "tests/Vellamorph-FX/FXBase/Application/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -435,6 +436,46 @@ TEST_F(NodeQueryTest, MirroredPropertiesNamingEachOtherAnswerLocally)
     one->values[0] = 0.25f;
     node->CommitPropertyChange(one);
     EXPECT_FLOAT_EQ(otherValue, 0.25f);
+}
+
+TEST_F(NodeQueryTest, MirroredPropertyIsAnsweredAndCommittedByItsSource)
+{
+    Layer layer;
+    auto* source = new TestEffect();
+    float sourceValue = 0.0f;
+    PropertyNumber* original = source->AddFloatProperty("Attributes", "Opacity", "1", &sourceValue);
+    source->m_guid = "SOURCE";
+    layer.AddNode(node);
+    layer.AddNode(source);
+    source->Release();
+    one->SetInstanceSource("SOURCE", "Attributes", "Opacity");
+    PropertyQuery q(PropertyQuery::kChannelNames, one);
+    EXPECT_TRUE(node->GetPropertyUI(q));
+    EXPECT_EQ(q.property, original);
+    one->values[0] = 0.5f;
+    node->CommitPropertyChange(one);
+    EXPECT_FLOAT_EQ(sourceValue, 0.5f);
+    EXPECT_FLOAT_EQ(values[3], 0.0f);  // the local bound variable is not written
+    one->SetInstanceSource("MISSING", "Attributes", "Opacity");
+    node->CommitPropertyChange(one);
+    EXPECT_FLOAT_EQ(values[3], 0.5f);
+}
+
+struct CountingVisitor : TreeNodeIterator {
+    void Visit(TreeNode* node) override { kinds.push_back(node->GetTreeNodeType()); }
+    std::vector<int32_t> kinds;
+};
+
+TEST_F(NodeQueryTest, AcceptVisitsTheNodeItsGroupsThenSubNodes)
+{
+    auto* sub = new TestEffect();
+    node->AddSubNode(sub);
+    sub->Release();
+    CountingVisitor visitor;
+    node->Accept(&visitor);
+    ASSERT_GE(visitor.kinds.size(), 3u);
+    EXPECT_EQ(visitor.kinds.front(), TreeNode::kNode);
+    EXPECT_EQ(visitor.kinds.back(), TreeNode::kNode);
 }
 
 TEST_F(NodeQueryTest, QueryTransformEditableNeedsTheWholeGroup)

@@ -1,0 +1,11 @@
+#include "Vellamorph-FX/FXApplication/DefaultCatalogues.h"
+
+#include "Vellamorph-FX/FXBase/Application/Factory.h"
+
+namespace Vellamorph::FXApplication {
+
+void RegisterFXBaseCatalogues(FXBase::Factory& factory) { factory.name = "FXBase"; }
+
+void RegisterPluginFwdCatalogues(FXBase::Factory& factory) { factory.name = "PluginFwd"; }
+
+} // namespace Vellamorph::FXApplication
