@@ -1,5 +1,6 @@
 #include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 
+#include "Vellamorph-FX/FXBase/Application/ResourceCallback.h"
 #include "Vellamorph-FX/FXBase/Application/ResourceFolder.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Resource/DummyResource.h"
@@ -273,6 +274,36 @@ TEST(ResourceManagerElement, TreeReaderReusesAResourceOfTheSameFileAndClass)
     ASSERT_TRUE(env.manager.ReadXml(&load.context));
     EXPECT_EQ(env.manager.GetNumResources(), 1u);
     EXPECT_EQ(load.context.MapResourceId(6), 1);
+}
+
+class ProgressRecorder : public ResourceCallback {
+public:
+    void OnLoadFinished() override {}
+    void OnLoadProgress(Resource* resource, float fraction) override
+    {
+        seen.emplace_back(resource->GetId(), fraction);
+    }
+    void SetLoadingScreenResource(Resource*) override {}
+    void SetSecondLoadingScreenResource(Resource*) override {}
+
+    std::vector<std::pair<int32_t, float>> seen;
+};
+
+TEST(ResourceManagerElement, ProgressCountsEveryProcessedElement)
+{
+    Environment env;
+    env.Add(9);
+    ProgressRecorder progress;
+    env.document.resourceCallback = &progress;
+    const std::string test = std::string("\" classId=\"") + kTestImporterGuid + "\"/>";
+    MemoryLoad load(std::string("<ResourceManager numResources=\"5\">") + "<Resource id=\"1" + test +
+                    "<Resource id=\"2\" classId=\"" + kFailingImporterGuid + "\"/>" + "<Resource id=\"3" + test +
+                    "<Resource id=\"9" + test + "<Resource id=\"4" + test + "</ResourceManager>");
+    TestSupport::LogCapture log;
+    ASSERT_TRUE(env.manager.ReadXml(&load.context));
+    using Seen = std::vector<std::pair<int32_t, float>>;
+    EXPECT_EQ(progress.seen, (Seen{{1, 0.0f}, {3, 0.5f}, {4, 0.75f}}));
+    env.document.resourceCallback = nullptr;
 }
 
 TEST(ResourceManagerElement, ReaderNeedsContextElementAndDocument)
