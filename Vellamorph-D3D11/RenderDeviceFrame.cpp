@@ -18,6 +18,7 @@
 #include "Vellamorph-D3D11/ImmediateDeviceContext.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
 #include "Vellamorph-D3D11/RenderTargetCache.h"
+#include "Vellamorph-D3D11/Shader.h"
 #include "Vellamorph-D3D11/SwapChain.h"
 #include "Vellamorph-D3D11/Texture.h"
 #include "Vellamorph-D3D11/TimeStampQuery.h"
@@ -210,6 +211,11 @@ bool RenderDevice::EndFrame()
         m_context->ClearState();
     if (m_gpuTimer)
         m_gpuTimer->EndFrame();
+    // Every shader drops the resources it still holds, so nothing outlives the frame on its
+    // account. Shaders register as device listeners: that set is the list of shaders.
+    for (Core::RenderDeviceListener* listener : m_listeners)
+        if (auto* shader = dynamic_cast<Shader*>(listener))
+            shader->ClearResourceBindings();
     m_inFrame = false;
     return true;
 }

@@ -222,5 +222,20 @@ TEST_F(DrawTexturedQuadDrawTest, ScreenCaptureHoldsTheConvertedOutput)
     device->ReleaseCaptureTextures();
 }
 
+TEST_F(DrawTexturedQuadDrawTest, EndFrameDropsTheShadersResourceBindings)
+{
+    Texture* source = MakeSource({1, 1, 1, 1}, 1, 1);
+    Shader* effect = quad->GetEffect();
+    const uint32_t variable = effect->GetEffect().FindVariableBySemantic("TEXTUREMAP");
+    ASSERT_TRUE(device->BeginFrame());
+    const float scale[2] = {1.0f, 1.0f};
+    const float offset[2] = {0.0f, 0.0f};
+    quad->Render(source, scale, offset, 0, Core::Colour(0, 0, 0, 1), false, false, false);
+    EXPECT_NE(effect->GetVariableObject(variable), nullptr);
+    ASSERT_TRUE(device->EndFrame());
+    EXPECT_EQ(effect->GetVariableObject(variable), nullptr);
+    source->Release();
+}
+
 } // namespace
 } // namespace Vellamorph::D3D11
