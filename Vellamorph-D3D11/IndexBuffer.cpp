@@ -7,6 +7,7 @@
 #include "Platform/GPU/ShaderResourceView.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/BufferViews.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 
 #include <cstring>
@@ -14,7 +15,6 @@
 namespace Vellamorph::D3D11 {
 
 namespace {
-constexpr uint32_t kFormatR32Typeless = 39;
 constexpr uint32_t kFormatR16Uint = 57;
 constexpr uint32_t kFormatR32Uint = 42;
 } // namespace
@@ -80,25 +80,13 @@ bool IndexBuffer::Create(uint32_t size, bool dynamic, uint32_t indexFormat, cons
     m_indexFormat = indexFormat;
     if (!unorderedAccess)
         return true;
-    Platform::UnorderedAccessViewDesc uav;
-    uav.format = kFormatR32Typeless;
-    uav.dimension = Platform::ViewDimension::Buffer;
-    uav.firstElement = 0;
-    uav.numElements = size / 4;
-    uav.flags = Platform::BufferViewFlag::Raw;
-    if (Platform::Failed(device->CreateUnorderedAccessView(m_indexBuffer, &uav, &m_unorderedAccessView)) ||
+    if (Platform::Failed(CreateRawBufferUAV(device, m_indexBuffer, size / 4, &m_unorderedAccessView)) ||
         !m_unorderedAccessView) {
         m_unorderedAccessView = nullptr;
         VM_ASSERT_FAILED("false") << "IndexBuffer.Create: unable to create IndexBuffer UAV";
         return false;
     }
-    Platform::ShaderResourceViewDesc srv;
-    srv.format = kFormatR32Typeless;
-    srv.dimension = Platform::ViewDimension::BufferEx;
-    srv.firstElement = 0;
-    srv.numElements = size / 4;
-    srv.flags = Platform::BufferViewFlag::Raw;
-    if (Platform::Failed(device->CreateShaderResourceView(m_indexBuffer, &srv, &m_shaderResourceView)) ||
+    if (Platform::Failed(CreateRawBufferSRV(device, m_indexBuffer, size / 4, &m_shaderResourceView)) ||
         !m_shaderResourceView) {
         m_shaderResourceView = nullptr;
         VM_ASSERT_FAILED("false") << "IndexBuffer.Create: unable to create IndexBuffer SRV";

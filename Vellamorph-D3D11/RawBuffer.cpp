@@ -6,14 +6,11 @@
 #include "Platform/GPU/ShaderResourceView.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/BufferViews.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 #include "Vellamorph-D3D11/StructuredBuffer.h"
 
 namespace Vellamorph::D3D11 {
-
-namespace {
-constexpr uint32_t kFormatR32Typeless = 39;
-} // namespace
 
 RawBuffer::RawBuffer() { AddDeviceListener(this); }
 
@@ -55,22 +52,10 @@ bool RawBuffer::Create(uint32_t size, bool unorderedAccess, bool dynamic)
     }
     const uint32_t words = desc.byteWidth / 4;
     if (unorderedAccess) {
-        Platform::UnorderedAccessViewDesc view;
-        view.format = kFormatR32Typeless;
-        view.dimension = Platform::ViewDimension::Buffer;
-        view.firstElement = 0;
-        view.numElements = words;
-        view.flags = Platform::BufferViewFlag::Raw;
-        if (Platform::Failed(device->CreateUnorderedAccessView(m_buffer, &view, &m_unorderedAccessView)))
+        if (Platform::Failed(CreateRawBufferUAV(device, m_buffer, words, &m_unorderedAccessView)))
             m_unorderedAccessView = nullptr;
     }
-    Platform::ShaderResourceViewDesc view;
-    view.format = kFormatR32Typeless;
-    view.dimension = Platform::ViewDimension::BufferEx;
-    view.firstElement = 0;
-    view.numElements = words;
-    view.flags = Platform::BufferViewFlag::Raw;
-    if (Platform::Failed(device->CreateShaderResourceView(m_buffer, &view, &m_shaderResourceView)))
+    if (Platform::Failed(CreateRawBufferSRV(device, m_buffer, words, &m_shaderResourceView)))
         m_shaderResourceView = nullptr;
     m_desc = m_buffer->GetDesc();
     m_size = desc.byteWidth;

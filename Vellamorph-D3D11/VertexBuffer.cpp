@@ -5,15 +5,12 @@
 #include "Platform/GPU/ImmediateContext.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/BufferViews.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 
 #include <cstring>
 
 namespace Vellamorph::D3D11 {
-
-namespace {
-constexpr uint32_t kFormatR32Typeless = 39;
-} // namespace
 
 VertexBuffer::VertexBuffer() { AddDeviceListener(this); }
 
@@ -66,13 +63,7 @@ bool VertexBuffer::Create(uint32_t size, bool dynamic, const void* initialData, 
     m_desc = m_vertexBuffer->GetDesc();
     if (!unorderedAccess)
         return true;
-    Platform::UnorderedAccessViewDesc view;
-    view.format = kFormatR32Typeless;
-    view.dimension = Platform::ViewDimension::Buffer;
-    view.firstElement = 0;
-    view.numElements = size / 4;
-    view.flags = Platform::BufferViewFlag::Raw;
-    if (Platform::Failed(device->CreateUnorderedAccessView(m_vertexBuffer, &view, &m_unorderedAccessView)) ||
+    if (Platform::Failed(CreateRawBufferUAV(device, m_vertexBuffer, size / 4, &m_unorderedAccessView)) ||
         !m_unorderedAccessView) {
         m_unorderedAccessView = nullptr;
         VM_ASSERT_FAILED("false") << "VertexBuffer.Create: unable to create VertexBuffer UAV";
