@@ -6,6 +6,7 @@
 #include "Platform/GPU/PipelineContext.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 #include "Vellamorph-D3D11/GenerateDrawCall.h"
 #include "Vellamorph-D3D11/ImmediateDeviceContext.h"
@@ -176,7 +177,7 @@ bool DrawIndirectArgumentBuffer::DrawInstances()
     }
     Platform::PipelineContext* pipeline = Pipeline();
     if (!pipeline) {
-        VM_WARNING << "DrawIndirectArgumentBuffer::DrawInstances failed: the D3D11 DeviceContext is not available yet.";
+        WarnContextUnavailable("DrawIndirectArgumentBuffer", "DrawInstances");
         return false;
     }
     pipeline->DrawInstancedIndirect(m_argumentBuffer, argumentOffset);
@@ -197,8 +198,7 @@ bool DrawIndirectArgumentBuffer::DrawIndexedInstances()
     }
     Platform::PipelineContext* pipeline = Pipeline();
     if (!pipeline) {
-        VM_WARNING << "DrawIndirectArgumentBuffer::DrawIndexedInstances failed: the D3D11 DeviceContext is not "
-                      "available yet.";
+        WarnContextUnavailable("DrawIndirectArgumentBuffer", "DrawIndexedInstances");
         return false;
     }
     pipeline->DrawIndexedInstancedIndirect(m_argumentBuffer, argumentOffset);
@@ -218,7 +218,7 @@ bool DrawIndirectArgumentBuffer::Dispatch()
     }
     Platform::PipelineContext* pipeline = Pipeline();
     if (!pipeline) {
-        VM_WARNING << "DrawIndirectArgumentBuffer::Dispatch failed: the D3D11 DeviceContext is not available yet.";
+        WarnContextUnavailable("DrawIndirectArgumentBuffer", "Dispatch");
         return false;
     }
     pipeline->DispatchIndirect(m_argumentBuffer, argumentOffset);

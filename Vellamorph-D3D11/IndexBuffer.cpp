@@ -8,6 +8,7 @@
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-D3D11/BufferViews.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 
 #include <cstring>
@@ -101,13 +102,10 @@ void* IndexBuffer::Lock()
         VM_ASSERT_FAILED("m_indexBuffer != 0") << "IndexBuffer.Lock: invalid index buffer";
         return nullptr;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "IndexBuffer::Lock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("IndexBuffer", "Lock");
+    if (!context)
         return nullptr;
-    }
-    const Platform::MapType type =
-        m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard : Platform::MapType::Write;
+    const Platform::MapType type = WriteMapType(m_desc.usage);
     Platform::MappedSubresource mapped;
     if (Platform::Succeeded(context->Map(m_indexBuffer, 0, type, 0, &mapped)))
         return mapped.data;
@@ -121,11 +119,9 @@ void IndexBuffer::Unlock()
         VM_ASSERT_FAILED("false") << "IndexBuffer.Unlock: invalid index buffer";
         return;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "IndexBuffer::Unlock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("IndexBuffer", "Unlock");
+    if (!context)
         return;
-    }
     context->Unmap(m_indexBuffer, 0);
 }
 
@@ -145,7 +141,7 @@ bool IndexBuffer::UploadData()
             context->UpdateSubresource(m_indexBuffer, 0, nullptr, GetData(), m_desc.byteWidth, m_desc.byteWidth);
             return true;
         }
-        VM_WARNING << "IndexBuffer::UploadData failed: the D3D11 DeviceContext is not available yet.";
+        WarnContextUnavailable("IndexBuffer", "UploadData");
         return false;
     }
     if (void* mapped = Lock()) {

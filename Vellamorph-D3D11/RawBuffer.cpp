@@ -7,6 +7,7 @@
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-D3D11/BufferViews.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 #include "Vellamorph-D3D11/StructuredBuffer.h"
 
@@ -68,13 +69,10 @@ void* RawBuffer::Lock()
         VM_ASSERT_FAILED("m_buffer != 0") << "RawBuffer.Lock: invalid RawBuffer";
         return nullptr;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "RawBuffer::Lock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("RawBuffer", "Lock");
+    if (!context)
         return nullptr;
-    }
-    const Platform::MapType type =
-        m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard : Platform::MapType::Write;
+    const Platform::MapType type = WriteMapType(m_desc.usage);
     Platform::MappedSubresource mapped;
     if (Platform::Succeeded(context->Map(m_buffer, 0, type, 0, &mapped)))
         return mapped.data;
@@ -88,11 +86,9 @@ void RawBuffer::Unlock()
         VM_ASSERT_FAILED("false") << "RawBuffer.Unlock: invalid RawBuffer";
         return;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "RawBuffer::Unlock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("RawBuffer", "Unlock");
+    if (!context)
         return;
-    }
     context->Unmap(m_buffer, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/GPU/Texture.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
 #include "Vellamorph-D3D11/GenerateMipMaps.h"
@@ -351,13 +352,10 @@ bool Texture::Lock(uint32_t subresource, MappedRegion* out, const void* /*ignore
         VM_ASSERT_FAILED("false") << "Texture.Lock: invalid texture";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "Texture::Lock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("Texture", "Lock");
+    if (!context)
         return false;
-    }
-    const Platform::MapType type =
-        m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard : Platform::MapType::Write;
+    const Platform::MapType type = WriteMapType(m_desc.usage);
     Platform::MappedSubresource mapped;
     const Platform::Result r =
         context->Map(m_texture, subresource, type, wait ? 0 : Platform::MapFlag::DoNotWait, &mapped);
@@ -379,11 +377,9 @@ bool Texture::LockRead(uint32_t subresource, MappedRegion* out, bool wait)
         VM_ASSERT_FAILED("false") << "Texture.Lock: invalid texture";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "Texture::LockRead failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("Texture", "LockRead");
+    if (!context)
         return false;
-    }
     Platform::MappedSubresource mapped;
     const Platform::Result r = context->Map(m_texture, subresource, Platform::MapType::Read,
                                             wait ? 0 : Platform::MapFlag::DoNotWait, &mapped);
@@ -403,11 +399,9 @@ bool Texture::Unlock(uint32_t subresource)
         VM_ASSERT_FAILED("false") << "Texture.Unlock: invalid texture";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "Texture::Unlock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("Texture", "Unlock");
+    if (!context)
         return false;
-    }
     context->Unmap(m_texture, subresource);
     return true;
 }

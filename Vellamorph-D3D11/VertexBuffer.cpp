@@ -6,6 +6,7 @@
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-D3D11/BufferViews.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 
 #include <cstring>
@@ -78,13 +79,10 @@ void* VertexBuffer::Lock()
         VM_ASSERT_FAILED("m_vertexBuffer != 0") << "VertexBuffer.Lock: invalid vertexBuffer";
         return nullptr;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "VertexBuffer::Lock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("VertexBuffer", "Lock");
+    if (!context)
         return nullptr;
-    }
-    const Platform::MapType type =
-        m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard : Platform::MapType::Write;
+    const Platform::MapType type = WriteMapType(m_desc.usage);
     Platform::MappedSubresource mapped;
     if (Platform::Succeeded(context->Map(m_vertexBuffer, 0, type, 0, &mapped)))
         return mapped.data;
@@ -98,11 +96,9 @@ void VertexBuffer::Unlock()
         VM_ASSERT_FAILED("false") << "VertexBuffer.Unlock: invalid vertexBuffer";
         return;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "VertexBuffer::Unlock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("VertexBuffer", "Unlock");
+    if (!context)
         return;
-    }
     context->Unmap(m_vertexBuffer, 0);
 }
 
@@ -116,11 +112,9 @@ bool VertexBuffer::UploadData()
         VM_ASSERT_FAILED("false") << "no data to set";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "VertexBuffer::UploadData failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("VertexBuffer", "UploadData");
+    if (!context)
         return false;
-    }
     if (m_desc.usage == Platform::Usage::Dynamic) {
         if (void* mapped = Lock()) {
             std::memcpy(mapped, GetData(), m_desc.byteWidth);

@@ -7,6 +7,7 @@
 #include "Platform/GPU/Texture.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
@@ -332,13 +333,10 @@ bool VolumeTexture::Lock(MappedBox* out)
         VM_ASSERT_FAILED("false") << "Texture.Lock: invalid texture";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "VolumeTexture::Lock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("VolumeTexture", "Lock");
+    if (!context)
         return false;
-    }
-    const Platform::MapType type =
-        m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard : Platform::MapType::Write;
+    const Platform::MapType type = WriteMapType(m_desc.usage);
     Platform::MappedSubresource mapped;
     const Platform::Result r = context->Map(m_texture, 0, type, 0, &mapped);
     if (Platform::Succeeded(r) && mapped.data) {
@@ -358,11 +356,9 @@ bool VolumeTexture::LockRead(MappedBox* out, bool wait)
         VM_ASSERT_FAILED("false") << "Texture.Lock: invalid texture";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "VolumeTexture::LockRead failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("VolumeTexture", "LockRead");
+    if (!context)
         return false;
-    }
     Platform::MappedSubresource mapped;
     const Platform::Result r =
         context->Map(m_texture, 0, Platform::MapType::Read, wait ? 0 : Platform::MapFlag::DoNotWait, &mapped);
