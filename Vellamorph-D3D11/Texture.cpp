@@ -10,6 +10,7 @@
 #include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
+#include "Vellamorph-D3D11/LevelShaderViews.h"
 #include "Vellamorph-D3D11/GenerateMipMaps.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
 
@@ -263,36 +264,8 @@ bool Texture::CreateShaderViews(uint32_t viewFormat)
 
 bool Texture::CreateLevelShaderView(uint32_t level, uint32_t viewFormat)
 {
-    if (!m_texture)
-        return false;
-    if (!(m_desc.bindFlags & Platform::BindFlag::ShaderResource))
-        return true;
-    if (level >= m_desc.mipLevels) {
-        VM_WARNING << "Invalid mip level for shader view.";
-        return false;
-    }
-    if (level >= m_levelShaderViews.Count()) {
-        // Out of range of the level list: refused rather than written past its end.
-        VM_ASSERT_FAILED("level < m_levelShaderViews.size()");
-        return false;
-    }
-    if (m_levelShaderViews[level]) {
-        VM_ASSERT_FAILED("m_levelShaderViews[level] == 0") << "texture view already created";
-        return false;
-    }
-    Platform::Device* device = GetGPUDevice();
-    if (!device)
-        return false;
-    Platform::ShaderResourceViewDesc desc;
-    desc.format = viewFormat ? viewFormat : m_desc.format;
-    desc.dimension = Platform::ViewDimension::Texture2D;
-    desc.mostDetailedMip = level;
-    desc.mipLevels = 1;
-    Platform::ShaderResourceView* view = nullptr;
-    if (Platform::Failed(device->CreateShaderResourceView(m_texture, &desc, &view)) || !view)
-        return false;
-    m_levelShaderViews[level] = view;
-    return true;
+    return D3D11::CreateLevelShaderView(m_texture, m_desc.bindFlags, m_desc.mipLevels, m_desc.format,
+                                        Platform::ViewDimension::Texture2D, m_levelShaderViews, level, viewFormat);
 }
 
 bool Texture::CreateUAV(uint32_t format)
