@@ -10,6 +10,7 @@
 #include "Vellamorph-D3D11/BufferViews.h"
 #include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
+#include "Vellamorph-D3D11/ResourceRelease.h"
 
 #include <cstring>
 
@@ -31,12 +32,7 @@ IndexBuffer::~IndexBuffer()
     if (Platform::ImmediateContext* context = GetGPUContext();
         context && m_indexBuffer && Platform::IAGetIndexBuffer(context).buffer == m_indexBuffer)
         Platform::IASetIndexBuffer(context, nullptr, 0, 0);
-    if (m_indexBuffer) {
-        const int32_t numRefs = m_indexBuffer->Release();
-        m_indexBuffer = nullptr;
-        if (numRefs != 0)
-            VM_ASSERT_FAILED("numRefs == 0") << "IndexBuffer.Destructor: MemLeak";
-    }
+    ReleaseLast(m_indexBuffer, "IndexBuffer.Destructor: MemLeak");
 }
 
 bool IndexBuffer::Create(uint32_t size, bool dynamic, uint32_t indexFormat, const void* initialData,

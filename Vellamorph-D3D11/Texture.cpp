@@ -9,6 +9,7 @@
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
+#include "Vellamorph-D3D11/ResourceRelease.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
 #include "Vellamorph-D3D11/LevelShaderViews.h"
 #include "Vellamorph-D3D11/GenerateMipMaps.h"
@@ -39,15 +40,9 @@ Texture::~Texture()
 
 void Texture::ReleaseViews()
 {
-    for (auto*& view : m_levelShaderViews)
-        Core::SafeRelease(view);
-    for (auto*& target : m_levelRenderTargetViews)
-        Core::SafeRelease(target);
-    for (auto*& view : m_levelUnorderedAccessViews)
-        Core::SafeRelease(view);
-    m_levelShaderViews.Clear();
-    m_levelRenderTargetViews.Clear();
-    m_levelUnorderedAccessViews.Clear();
+    ReleaseAll(m_levelShaderViews);
+    ReleaseAll(m_levelRenderTargetViews);
+    ReleaseAll(m_levelUnorderedAccessViews);
     Core::SafeRelease(m_unorderedAccessView);
     Core::SafeRelease(m_textureView);
     Core::SafeRelease(m_textureViewMS);
@@ -414,9 +409,7 @@ void Texture::GenerateMipMaps(uint32_t maxLevels)
     chain->Release();
     Core::SafeRelease(m_textureView);
     Core::SafeRelease(m_textureViewMS);
-    for (auto*& view : m_levelShaderViews)
-        Core::SafeRelease(view);
-    m_levelShaderViews.Clear();
+    ReleaseAll(m_levelShaderViews);
     Core::SafeRelease(m_texture);
     m_texture = texture;
     m_desc = m_texture->GetDesc2D();

@@ -10,6 +10,7 @@
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-D3D11/DepthStencil.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
+#include "Vellamorph-D3D11/ResourceRelease.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
 #include "Vellamorph-D3D11/Texture.h"
@@ -39,14 +40,6 @@ uint32_t ArrayUAVFormat(uint32_t format)
         return format;
     }
 }
-
-template <class T>
-void ReleaseAll(Core::Array<T*>& list)
-{
-    for (T*& item : list)
-        Core::SafeRelease(item);
-    list.Clear();
-}
 } // namespace
 
 TextureArray::TextureArray() = default;
@@ -66,12 +59,7 @@ TextureArray::~TextureArray()
     Core::SafeRelease(m_unorderedAccessView);
     Core::SafeRelease(m_renderTarget);
     Core::SafeRelease(m_depthStencil);
-    if (m_texture) {
-        const int32_t numRefs = m_texture->Release();
-        m_texture = nullptr;
-        if (numRefs != 0)
-            VM_ASSERT_FAILED("numRefs == 0") << "Texture.MemoryLeak";
-    }
+    ReleaseLast(m_texture, "Texture.MemoryLeak");
 }
 
 uint64_t TextureArray::GetMemoryUsage()

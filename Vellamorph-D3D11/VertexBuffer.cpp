@@ -8,6 +8,7 @@
 #include "Vellamorph-D3D11/BufferViews.h"
 #include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
+#include "Vellamorph-D3D11/ResourceRelease.h"
 
 #include <cstring>
 
@@ -19,12 +20,7 @@ VertexBuffer::~VertexBuffer()
 {
     RemoveDeviceListener(this);
     Core::SafeRelease(m_unorderedAccessView);
-    if (m_vertexBuffer) {
-        const int32_t numRefs = m_vertexBuffer->Release();
-        m_vertexBuffer = nullptr;
-        if (numRefs != 0)
-            VM_ASSERT_FAILED("numRefs == 0") << "VertexBuffer.Destructor: MemLeak";
-    }
+    ReleaseLast(m_vertexBuffer, "VertexBuffer.Destructor: MemLeak");
 }
 
 bool VertexBuffer::Create(uint32_t size, bool dynamic, const void* initialData, bool unorderedAccess)

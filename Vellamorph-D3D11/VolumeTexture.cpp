@@ -9,6 +9,7 @@
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
+#include "Vellamorph-D3D11/ResourceRelease.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
 #include "Vellamorph-D3D11/LevelShaderViews.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
@@ -41,26 +42,15 @@ VolumeTexture::VolumeTexture() = default;
 
 VolumeTexture::~VolumeTexture()
 {
-    for (auto*& view : m_levelShaderViews)
-        Core::SafeRelease(view);
-    for (auto*& view : m_levelUnorderedAccessViews)
-        Core::SafeRelease(view);
-    for (auto*& target : m_levelRenderTargets)
-        Core::SafeRelease(target);
-    m_levelShaderViews.Clear();
-    m_levelUnorderedAccessViews.Clear();
-    m_levelRenderTargets.Clear();
+    ReleaseAll(m_levelShaderViews);
+    ReleaseAll(m_levelUnorderedAccessViews);
+    ReleaseAll(m_levelRenderTargets);
     Core::SafeRelease(m_unorderedAccessView);
     Core::SafeRelease(m_typedUnorderedAccessView);
     Core::SafeRelease(m_textureView);
     Core::SafeRelease(m_renderTargetView);
     Core::SafeRelease(m_renderTarget);
-    if (m_texture) {
-        const int32_t numRefs = m_texture->Release();
-        m_texture = nullptr;
-        if (numRefs != 0)
-            VM_ASSERT_FAILED("numRefs == 0") << "Texture.MemoryLeak";
-    }
+    ReleaseLast(m_texture, "Texture.MemoryLeak");
 }
 
 uint64_t VolumeTexture::GetMemoryUsage()
