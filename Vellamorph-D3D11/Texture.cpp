@@ -24,6 +24,20 @@ namespace {
 constexpr uint32_t kFormatBC1Unorm = 71;
 constexpr uint32_t kFormatR32G32Uint = 17;
 constexpr uint64_t kMaxSubresources = 2048 * 16;  // the largest array times the longest chain
+
+// The size and format of one single-sampled 2D texture; usage and bindings are the caller's.
+Platform::Texture2DDesc SingleSampledDesc(uint32_t width, uint32_t height, uint32_t mips, uint32_t format)
+{
+    Platform::Texture2DDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.mipLevels = mips;
+    desc.arraySize = 1;
+    desc.format = format;
+    desc.sampleCount = 1;
+    desc.sampleQuality = 0;
+    return desc;
+}
 } // namespace
 
 Texture::Texture() { AddDeviceListener(this); }
@@ -93,14 +107,7 @@ bool Texture::CreateFromDesc(const Platform::Texture2DDesc& desc, const void* da
 bool Texture::Create(uint32_t width, uint32_t height, uint32_t mips, uint32_t format, bool dynamic, const void* data,
                      uint32_t pitch, uint32_t viewFormat, bool unorderedAccess, uint32_t uavFormat)
 {
-    Platform::Texture2DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.mipLevels = mips;
-    desc.arraySize = 1;
-    desc.format = format;
-    desc.sampleCount = 1;
-    desc.sampleQuality = 0;
+    Platform::Texture2DDesc desc = SingleSampledDesc(width, height, mips, format);
     desc.miscFlags = 0;
     if (unorderedAccess) {
         desc.usage = Platform::Usage::Default;
@@ -125,13 +132,7 @@ bool Texture::CreateStaging(uint32_t width, uint32_t height, uint32_t mips, uint
         return false;
     }
     Platform::Device* device = GetGPUDevice();
-    Platform::Texture2DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.mipLevels = mips;
-    desc.arraySize = 1;
-    desc.format = format;
-    desc.sampleCount = 1;
+    Platform::Texture2DDesc desc = SingleSampledDesc(width, height, mips, format);
     desc.usage = Platform::Usage::Staging;
     desc.bindFlags = 0;
     desc.cpuAccessFlags = Platform::CpuAccess::Read | Platform::CpuAccess::Write;
@@ -181,13 +182,7 @@ bool Texture::CreateMipRenderTargets(uint32_t width, uint32_t height, uint32_t m
         VM_ASSERT_FAILED("m_texture == 0") << "texture already created";
         return false;
     }
-    Platform::Texture2DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.mipLevels = mips;
-    desc.arraySize = 1;
-    desc.format = format;
-    desc.sampleCount = 1;
+    Platform::Texture2DDesc desc = SingleSampledDesc(width, height, mips, format);
     desc.usage = Platform::Usage::Default;
     desc.bindFlags = Platform::BindFlag::ShaderResource | Platform::BindFlag::RenderTarget;
     desc.cpuAccessFlags = 0;

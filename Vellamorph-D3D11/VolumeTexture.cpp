@@ -36,6 +36,18 @@ uint32_t VolumeUAVFormat(uint32_t format)
         return format;
     }
 }
+
+// The size and format of a volume; usage and bindings are the caller's.
+Platform::Texture3DDesc VolumeDesc(uint32_t width, uint32_t height, uint32_t depth, uint32_t mips, uint32_t format)
+{
+    Platform::Texture3DDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = depth;
+    desc.mipLevels = mips;
+    desc.format = format;
+    return desc;
+}
 } // namespace
 
 VolumeTexture::VolumeTexture() = default;
@@ -106,12 +118,7 @@ bool VolumeTexture::Create(uint32_t width, uint32_t height, uint32_t depth, uint
 {
     if (RefuseWhenCreated())
         return false;
-    Platform::Texture3DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = depth;
-    desc.mipLevels = mips;
-    desc.format = format;
+    Platform::Texture3DDesc desc = VolumeDesc(width, height, depth, mips, format);
     desc.miscFlags = 0;
     if (unorderedAccess) {
         desc.usage = Platform::Usage::Default;
@@ -170,12 +177,7 @@ bool VolumeTexture::CreateRenderTarget(uint32_t width, uint32_t height, uint32_t
 {
     if (RefuseWhenCreated())
         return false;
-    Platform::Texture3DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = depth;
-    desc.mipLevels = mips;
-    desc.format = format;
+    Platform::Texture3DDesc desc = VolumeDesc(width, height, depth, mips, format);
     desc.usage = Platform::Usage::Default;
     desc.bindFlags = Platform::BindFlag::ShaderResource | Platform::BindFlag::RenderTarget;
     desc.cpuAccessFlags = 0;
@@ -219,12 +221,7 @@ bool VolumeTexture::CreateStaging(uint32_t width, uint32_t height, uint32_t dept
 {
     if (RefuseWhenCreated())
         return false;
-    Platform::Texture3DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = depth;
-    desc.mipLevels = mips;
-    desc.format = format;
+    Platform::Texture3DDesc desc = VolumeDesc(width, height, depth, mips, format);
     desc.usage = Platform::Usage::Staging;
     desc.bindFlags = 0;
     desc.cpuAccessFlags = Platform::CpuAccess::Read | Platform::CpuAccess::Write;
