@@ -7,6 +7,7 @@
 #include "Platform/GPU/ShaderResourceView.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/BufferLocking.h"
 #include "Vellamorph-D3D11/BufferViews.h"
 #include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
@@ -94,31 +95,12 @@ bool IndexBuffer::Create(uint32_t size, bool dynamic, uint32_t indexFormat, cons
 
 void* IndexBuffer::Lock()
 {
-    if (!m_indexBuffer) {
-        VM_ASSERT_FAILED("m_indexBuffer != 0") << "IndexBuffer.Lock: invalid index buffer";
-        return nullptr;
-    }
-    Platform::ImmediateContext* context = GetGPUContextFor("IndexBuffer", "Lock");
-    if (!context)
-        return nullptr;
-    const Platform::MapType type = WriteMapType(m_desc.usage);
-    Platform::MappedSubresource mapped;
-    if (Platform::Succeeded(context->Map(m_indexBuffer, 0, type, 0, &mapped)))
-        return mapped.data;
-    VM_ASSERT_FAILED("false") << "IndexBuffer.Lock: unable to lock index buffer";
-    return nullptr;
+    return LockBufferForWrite(m_indexBuffer, m_desc.usage, "IndexBuffer", "index buffer", "m_indexBuffer != 0");
 }
 
 void IndexBuffer::Unlock()
 {
-    if (!m_indexBuffer) {
-        VM_ASSERT_FAILED("false") << "IndexBuffer.Unlock: invalid index buffer";
-        return;
-    }
-    Platform::ImmediateContext* context = GetGPUContextFor("IndexBuffer", "Unlock");
-    if (!context)
-        return;
-    context->Unmap(m_indexBuffer, 0);
+    UnlockBuffer(m_indexBuffer, "IndexBuffer", "index buffer");
 }
 
 bool IndexBuffer::UploadData()

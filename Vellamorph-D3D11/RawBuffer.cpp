@@ -6,6 +6,7 @@
 #include "Platform/GPU/ShaderResourceView.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/BufferLocking.h"
 #include "Vellamorph-D3D11/BufferViews.h"
 #include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
@@ -65,31 +66,12 @@ bool RawBuffer::Create(uint32_t size, bool unorderedAccess, bool dynamic)
 
 void* RawBuffer::Lock()
 {
-    if (!m_buffer) {
-        VM_ASSERT_FAILED("m_buffer != 0") << "RawBuffer.Lock: invalid RawBuffer";
-        return nullptr;
-    }
-    Platform::ImmediateContext* context = GetGPUContextFor("RawBuffer", "Lock");
-    if (!context)
-        return nullptr;
-    const Platform::MapType type = WriteMapType(m_desc.usage);
-    Platform::MappedSubresource mapped;
-    if (Platform::Succeeded(context->Map(m_buffer, 0, type, 0, &mapped)))
-        return mapped.data;
-    VM_ASSERT_FAILED("false") << "RawBuffer.Lock: unable to lock RawBuffer";
-    return nullptr;
+    return LockBufferForWrite(m_buffer, m_desc.usage, "RawBuffer", "RawBuffer", "m_buffer != 0");
 }
 
 void RawBuffer::Unlock()
 {
-    if (!m_buffer) {
-        VM_ASSERT_FAILED("false") << "RawBuffer.Unlock: invalid RawBuffer";
-        return;
-    }
-    Platform::ImmediateContext* context = GetGPUContextFor("RawBuffer", "Unlock");
-    if (!context)
-        return;
-    context->Unmap(m_buffer, 0);
+    UnlockBuffer(m_buffer, "RawBuffer", "RawBuffer");
 }
 
 void RawBuffer::Clear()

@@ -5,6 +5,7 @@
 #include "Platform/GPU/ImmediateContext.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/BufferLocking.h"
 #include "Vellamorph-D3D11/BufferViews.h"
 #include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
@@ -71,31 +72,12 @@ bool VertexBuffer::Create(uint32_t size, bool dynamic, const void* initialData, 
 
 void* VertexBuffer::Lock()
 {
-    if (!m_vertexBuffer) {
-        VM_ASSERT_FAILED("m_vertexBuffer != 0") << "VertexBuffer.Lock: invalid vertexBuffer";
-        return nullptr;
-    }
-    Platform::ImmediateContext* context = GetGPUContextFor("VertexBuffer", "Lock");
-    if (!context)
-        return nullptr;
-    const Platform::MapType type = WriteMapType(m_desc.usage);
-    Platform::MappedSubresource mapped;
-    if (Platform::Succeeded(context->Map(m_vertexBuffer, 0, type, 0, &mapped)))
-        return mapped.data;
-    VM_ASSERT_FAILED("false") << "VertexBuffer.Lock: unable to lock vertexBuffer";
-    return nullptr;
+    return LockBufferForWrite(m_vertexBuffer, m_desc.usage, "VertexBuffer", "vertexBuffer", "m_vertexBuffer != 0");
 }
 
 void VertexBuffer::Unlock()
 {
-    if (!m_vertexBuffer) {
-        VM_ASSERT_FAILED("false") << "VertexBuffer.Unlock: invalid vertexBuffer";
-        return;
-    }
-    Platform::ImmediateContext* context = GetGPUContextFor("VertexBuffer", "Unlock");
-    if (!context)
-        return;
-    context->Unmap(m_vertexBuffer, 0);
+    UnlockBuffer(m_vertexBuffer, "VertexBuffer", "vertexBuffer");
 }
 
 bool VertexBuffer::UploadData()
