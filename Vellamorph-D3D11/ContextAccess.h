@@ -1,9 +1,10 @@
 #pragma once
-// Reaching the device context from a resource's methods, and the map type of a CPU write.
+// Reaching the device context from a resource's methods, and mapping a resource for the CPU.
 #include "Platform/GPU/GPUTypes.h"
 
 namespace Vellamorph::Platform {
 class ImmediateContext;
+class Resource;
 } // namespace Vellamorph::Platform
 
 namespace Vellamorph::D3D11 {
@@ -14,5 +15,8 @@ void WarnContextUnavailable(const char* className, const char* method);
 Platform::ImmediateContext* GetGPUContextFor(const char* className, const char* method);
 // Dynamic resources are rewritten whole (discard); the others are written in place.
 Platform::MapType WriteMapType(Platform::Usage usage);
+// Maps a subresource; true only with memory to reach. A mapping that gives none is undone.
+bool MapWithData(Platform::ImmediateContext* context, Platform::Resource* resource, uint32_t subresource,
+                 Platform::MapType type, uint32_t flags, Platform::MappedSubresource* mapped);
 
 } // namespace Vellamorph::D3D11

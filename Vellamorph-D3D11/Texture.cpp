@@ -320,15 +320,11 @@ bool Texture::Lock(uint32_t subresource, MappedRegion* out, const void* /*ignore
         return false;
     const Platform::MapType type = WriteMapType(m_desc.usage);
     Platform::MappedSubresource mapped;
-    const Platform::Result r =
-        context->Map(m_texture, subresource, type, wait ? 0 : Platform::MapFlag::DoNotWait, &mapped);
-    if (Platform::Succeeded(r) && mapped.data) {
+    if (MapWithData(context, m_texture, subresource, type, wait ? 0 : Platform::MapFlag::DoNotWait, &mapped)) {
         if (out)
             *out = MappedRegion{mapped.data, mapped.rowPitch};
         return true;
     }
-    if (Platform::Succeeded(r))
-        context->Unmap(m_texture, subresource);
     if (wait)
         VM_ASSERT_FAILED("false") << "Texture.Lock: lock failed";
     return false;
@@ -344,15 +340,12 @@ bool Texture::LockRead(uint32_t subresource, MappedRegion* out, bool wait)
     if (!context)
         return false;
     Platform::MappedSubresource mapped;
-    const Platform::Result r = context->Map(m_texture, subresource, Platform::MapType::Read,
-                                            wait ? 0 : Platform::MapFlag::DoNotWait, &mapped);
-    if (Platform::Succeeded(r) && mapped.data) {
+    if (MapWithData(context, m_texture, subresource, Platform::MapType::Read, wait ? 0 : Platform::MapFlag::DoNotWait,
+                    &mapped)) {
         if (out)
             *out = MappedRegion{mapped.data, mapped.rowPitch};
         return true;
     }
-    if (Platform::Succeeded(r))
-        context->Unmap(m_texture, subresource);
     return false;
 }
 

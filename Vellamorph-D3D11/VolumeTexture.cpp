@@ -299,14 +299,11 @@ bool VolumeTexture::Lock(MappedBox* out)
         return false;
     const Platform::MapType type = WriteMapType(m_desc.usage);
     Platform::MappedSubresource mapped;
-    const Platform::Result r = context->Map(m_texture, 0, type, 0, &mapped);
-    if (Platform::Succeeded(r) && mapped.data) {
+    if (MapWithData(context, m_texture, 0, type, 0, &mapped)) {
         if (out)
             *out = MappedBox{mapped.data, mapped.rowPitch, mapped.depthPitch};
         return true;
     }
-    if (Platform::Succeeded(r))
-        context->Unmap(m_texture, 0);
     VM_ASSERT_FAILED("false") << "Texture.Lock: lock failed";
     return false;
 }
