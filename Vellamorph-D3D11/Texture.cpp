@@ -14,6 +14,7 @@
 #include "Vellamorph-D3D11/LevelShaderViews.h"
 #include "Vellamorph-D3D11/GenerateMipMaps.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
+#include "Vellamorph-D3D11/TextureParts.h"
 
 #include <algorithm>
 #include <vector>
@@ -203,10 +204,7 @@ bool Texture::CreateMipRenderTargets(uint32_t width, uint32_t height, uint32_t m
         levelDesc.height = std::max<uint32_t>(1, height >> level);
         auto* target = new RenderTarget();
         target->CreateFromView(view, levelDesc);
-        // Parts of this texture: neither notified nor counted on their own.
-        RemoveDeviceListener(target);
-        if (target->GetTexture())
-            RemoveDeviceListener(target->GetTexture());
+        DetachPartFromDevice(target);
         m_levelRenderTargetViews.PushBack(target);
         view->Release();
     }

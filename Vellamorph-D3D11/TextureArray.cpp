@@ -13,6 +13,7 @@
 #include "Vellamorph-D3D11/ResourceRelease.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
+#include "Vellamorph-D3D11/TextureParts.h"
 #include "Vellamorph-D3D11/Texture.h"
 
 #include <algorithm>
@@ -195,9 +196,7 @@ bool TextureArray::Create(uint32_t width, uint32_t height, uint32_t arraySize, u
             return false;
         auto* target = new RenderTarget();
         target->CreateFromView(view, desc);
-        RemoveDeviceListener(target);
-        if (target->GetTexture())
-            RemoveDeviceListener(target->GetTexture());
+        DetachPartFromDevice(target);
         view->Release();
         m_sliceRenderTargets.PushBack(target);
     }
@@ -219,9 +218,7 @@ bool TextureArray::Create(uint32_t width, uint32_t height, uint32_t arraySize, u
             levelDesc.height = std::max<uint32_t>(1, m_desc.height >> level);
             auto* target = new RenderTarget();
             target->CreateFromView(view, levelDesc);
-            RemoveDeviceListener(target);
-            if (target->GetTexture())
-                RemoveDeviceListener(target->GetTexture());
+            DetachPartFromDevice(target);
             m_levelRenderTargets.PushBack(target);
             view->Release();
         }

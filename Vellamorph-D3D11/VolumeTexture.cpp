@@ -13,6 +13,7 @@
 #include "Vellamorph-D3D11/FormatSizes.h"
 #include "Vellamorph-D3D11/LevelShaderViews.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
+#include "Vellamorph-D3D11/TextureParts.h"
 #include "Vellamorph-D3D11/Texture.h"
 
 #include <algorithm>
@@ -193,9 +194,7 @@ bool VolumeTexture::CreateRenderTarget(uint32_t width, uint32_t height, uint32_t
     m_renderTargetViewDesc = m_renderTargetView->GetDesc();
     m_renderTarget = new RenderTarget();
     m_renderTarget->CreateFromVolumeView(m_renderTargetView, desc);
-    RemoveDeviceListener(m_renderTarget);
-    if (m_renderTarget->GetTexture())
-        RemoveDeviceListener(m_renderTarget->GetTexture());
+    DetachPartFromDevice(m_renderTarget);
     if (m_desc.mipLevels > 1) {
         for (uint32_t level = 0; level < m_desc.mipLevels; ++level) {
             Platform::RenderTargetViewDesc viewDesc;
