@@ -6,6 +6,7 @@
 #include "Platform/GPU/PipelineContext.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 #include "Vellamorph-D3D11/GenerateDrawCall.h"
 #include "Vellamorph-D3D11/ImmediateDeviceContext.h"
@@ -163,22 +164,33 @@ static Platform::PipelineContext* Pipeline()
     return context ? context->GetPipeline() : nullptr;
 }
 
-bool DrawIndirectArgumentBuffer::DrawInstances()
+// The pipeline for an indirect call of `method`, or null (logged) when the buffer holds another
+// kind of record, is not created, or no context is there yet.
+static Platform::PipelineContext* IndirectPipeline(IndirectArgumentKind kind, IndirectArgumentKind wanted,
+                                                   const Platform::Buffer* argumentBuffer, const char* method,
+                                                   const char* wantedName)
 {
-    if (m_kind != IndirectArgumentKind::DrawInstanced) {
-        VM_WARNING << "Warning: using DrawInstances() with DrawIndirectArgumentBuffer not initialised for "
-                      "DrawInstanced.";
-        return false;
+    if (kind != wanted) {
+        VM_WARNING << "Warning: using " << method << "() with DrawIndirectArgumentBuffer not initialised for "
+                   << wantedName << ".";
+        return nullptr;
     }
-    if (!m_argumentBuffer) {
-        VM_ASSERT_FAILED("false") << "DrawIndirectArgumentBuffer.DrawInstances: not created";
-        return false;
+    if (!argumentBuffer) {
+        VM_ASSERT_FAILED("false") << "DrawIndirectArgumentBuffer." << method << ": not created";
+        return nullptr;
     }
     Platform::PipelineContext* pipeline = Pipeline();
-    if (!pipeline) {
-        VM_WARNING << "DrawIndirectArgumentBuffer::DrawInstances failed: the D3D11 DeviceContext is not available yet.";
+    if (!pipeline)
+        WarnContextUnavailable("DrawIndirectArgumentBuffer", method);
+    return pipeline;
+}
+
+bool DrawIndirectArgumentBuffer::DrawInstances()
+{
+    Platform::PipelineContext* pipeline = IndirectPipeline(m_kind, IndirectArgumentKind::DrawInstanced,
+                                                           m_argumentBuffer, "DrawInstances", "DrawInstanced");
+    if (!pipeline)
         return false;
-    }
     pipeline->DrawInstancedIndirect(m_argumentBuffer, argumentOffset);
     DummyDispatch();
     return true;
@@ -186,21 +198,11 @@ bool DrawIndirectArgumentBuffer::DrawInstances()
 
 bool DrawIndirectArgumentBuffer::DrawIndexedInstances()
 {
-    if (m_kind != IndirectArgumentKind::DrawIndexedInstanced) {
-        VM_WARNING << "Warning: using DrawIndexedInstances() with DrawIndirectArgumentBuffer not initialised for "
-                      "DrawIndexedInstanced.";
+    Platform::PipelineContext* pipeline =
+        IndirectPipeline(m_kind, IndirectArgumentKind::DrawIndexedInstanced, m_argumentBuffer, "DrawIndexedInstances",
+                         "DrawIndexedInstanced");
+    if (!pipeline)
         return false;
-    }
-    if (!m_argumentBuffer) {
-        VM_ASSERT_FAILED("false") << "DrawIndirectArgumentBuffer.DrawIndexedInstances: not created";
-        return false;
-    }
-    Platform::PipelineContext* pipeline = Pipeline();
-    if (!pipeline) {
-        VM_WARNING << "DrawIndirectArgumentBuffer::DrawIndexedInstances failed: the D3D11 DeviceContext is not "
-                      "available yet.";
-        return false;
-    }
     pipeline->DrawIndexedInstancedIndirect(m_argumentBuffer, argumentOffset);
     DummyDispatch();
     return true;
@@ -208,19 +210,10 @@ bool DrawIndirectArgumentBuffer::DrawIndexedInstances()
 
 bool DrawIndirectArgumentBuffer::Dispatch()
 {
-    if (m_kind != IndirectArgumentKind::Dispatch) {
-        VM_WARNING << "Warning: using Dispatch() with DrawIndirectArgumentBuffer not initialised for Dispatch.";
+    Platform::PipelineContext* pipeline =
+        IndirectPipeline(m_kind, IndirectArgumentKind::Dispatch, m_argumentBuffer, "Dispatch", "Dispatch");
+    if (!pipeline)
         return false;
-    }
-    if (!m_argumentBuffer) {
-        VM_ASSERT_FAILED("false") << "DrawIndirectArgumentBuffer.Dispatch: not created";
-        return false;
-    }
-    Platform::PipelineContext* pipeline = Pipeline();
-    if (!pipeline) {
-        VM_WARNING << "DrawIndirectArgumentBuffer::Dispatch failed: the D3D11 DeviceContext is not available yet.";
-        return false;
-    }
     pipeline->DispatchIndirect(m_argumentBuffer, argumentOffset);
     return true;
 }

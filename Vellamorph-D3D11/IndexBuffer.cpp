@@ -7,14 +7,17 @@
 #include "Platform/GPU/ShaderResourceView.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/BufferLocking.h"
+#include "Vellamorph-D3D11/BufferViews.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
+#include "Vellamorph-D3D11/ResourceRelease.h"
 
 #include <cstring>
 
 namespace Vellamorph::D3D11 {
 
 namespace {
-constexpr uint32_t kFormatR32Typeless = 39;
 constexpr uint32_t kFormatR16Uint = 57;
 constexpr uint32_t kFormatR32Uint = 42;
 } // namespace
@@ -30,12 +33,7 @@ IndexBuffer::~IndexBuffer()
     if (Platform::ImmediateContext* context = GetGPUContext();
         context && m_indexBuffer && Platform::IAGetIndexBuffer(context).buffer == m_indexBuffer)
         Platform::IASetIndexBuffer(context, nullptr, 0, 0);
-    if (m_indexBuffer) {
-        const int32_t numRefs = m_indexBuffer->Release();
-        m_indexBuffer = nullptr;
-        if (numRefs != 0)
-            VM_ASSERT_FAILED("numRefs == 0") << "IndexBuffer.Destructor: MemLeak";
-    }
+    ReleaseLast(m_indexBuffer, "IndexBuffer.Destructor: MemLeak");
 }
 
 bool IndexBuffer::Create(uint32_t size, bool dynamic, uint32_t indexFormat, const void* initialData,
@@ -80,25 +78,13 @@ bool IndexBuffer::Create(uint32_t size, bool dynamic, uint32_t indexFormat, cons
     m_indexFormat = indexFormat;
     if (!unorderedAccess)
         return true;
-    Platform::UnorderedAccessViewDesc uav;
-    uav.format = kFormatR32Typeless;
-    uav.dimension = Platform::ViewDimension::Buffer;
-    uav.firstElement = 0;
-    uav.numElements = size / 4;
-    uav.flags = Platform::BufferViewFlag::Raw;
-    if (Platform::Failed(device->CreateUnorderedAccessView(m_indexBuffer, &uav, &m_unorderedAccessView)) ||
+    if (Platform::Failed(CreateRawBufferUAV(device, m_indexBuffer, size / 4, &m_unorderedAccessView)) ||
         !m_unorderedAccessView) {
         m_unorderedAccessView = nullptr;
         VM_ASSERT_FAILED("false") << "IndexBuffer.Create: unable to create IndexBuffer UAV";
         return false;
     }
-    Platform::ShaderResourceViewDesc srv;
-    srv.format = kFormatR32Typeless;
-    srv.dimension = Platform::ViewDimension::BufferEx;
-    srv.firstElement = 0;
-    srv.numElements = size / 4;
-    srv.flags = Platform::BufferViewFlag::Raw;
-    if (Platform::Failed(device->CreateShaderResourceView(m_indexBuffer, &srv, &m_shaderResourceView)) ||
+    if (Platform::Failed(CreateRawBufferSRV(device, m_indexBuffer, size / 4, &m_shaderResourceView)) ||
         !m_shaderResourceView) {
         m_shaderResourceView = nullptr;
         VM_ASSERT_FAILED("false") << "IndexBuffer.Create: unable to create IndexBuffer SRV";
@@ -109,36 +95,12 @@ bool IndexBuffer::Create(uint32_t size, bool dynamic, uint32_t indexFormat, cons
 
 void* IndexBuffer::Lock()
 {
-    if (!m_indexBuffer) {
-        VM_ASSERT_FAILED("m_indexBuffer != 0") << "IndexBuffer.Lock: invalid index buffer";
-        return nullptr;
-    }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "IndexBuffer::Lock failed: the D3D11 DeviceContext is not available yet.";
-        return nullptr;
-    }
-    const Platform::MapType type =
-        m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard : Platform::MapType::Write;
-    Platform::MappedSubresource mapped;
-    if (Platform::Succeeded(context->Map(m_indexBuffer, 0, type, 0, &mapped)))
-        return mapped.data;
-    VM_ASSERT_FAILED("false") << "IndexBuffer.Lock: unable to lock index buffer";
-    return nullptr;
+    return LockBufferForWrite(m_indexBuffer, m_desc.usage, "IndexBuffer", "index buffer", "m_indexBuffer != 0");
 }
 
 void IndexBuffer::Unlock()
 {
-    if (!m_indexBuffer) {
-        VM_ASSERT_FAILED("false") << "IndexBuffer.Unlock: invalid index buffer";
-        return;
-    }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "IndexBuffer::Unlock failed: the D3D11 DeviceContext is not available yet.";
-        return;
-    }
-    context->Unmap(m_indexBuffer, 0);
+    UnlockBuffer(m_indexBuffer, "IndexBuffer", "index buffer");
 }
 
 bool IndexBuffer::UploadData()
@@ -157,7 +119,7 @@ bool IndexBuffer::UploadData()
             context->UpdateSubresource(m_indexBuffer, 0, nullptr, GetData(), m_desc.byteWidth, m_desc.byteWidth);
             return true;
         }
-        VM_WARNING << "IndexBuffer::UploadData failed: the D3D11 DeviceContext is not available yet.";
+        WarnContextUnavailable("IndexBuffer", "UploadData");
         return false;
     }
     if (void* mapped = Lock()) {

@@ -6,14 +6,13 @@
 #include "Platform/GPU/ShaderResourceView.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/BufferLocking.h"
+#include "Vellamorph-D3D11/BufferViews.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 #include "Vellamorph-D3D11/StructuredBuffer.h"
 
 namespace Vellamorph::D3D11 {
-
-namespace {
-constexpr uint32_t kFormatR32Typeless = 39;
-} // namespace
 
 RawBuffer::RawBuffer() { AddDeviceListener(this); }
 
@@ -55,22 +54,10 @@ bool RawBuffer::Create(uint32_t size, bool unorderedAccess, bool dynamic)
     }
     const uint32_t words = desc.byteWidth / 4;
     if (unorderedAccess) {
-        Platform::UnorderedAccessViewDesc view;
-        view.format = kFormatR32Typeless;
-        view.dimension = Platform::ViewDimension::Buffer;
-        view.firstElement = 0;
-        view.numElements = words;
-        view.flags = Platform::BufferViewFlag::Raw;
-        if (Platform::Failed(device->CreateUnorderedAccessView(m_buffer, &view, &m_unorderedAccessView)))
+        if (Platform::Failed(CreateRawBufferUAV(device, m_buffer, words, &m_unorderedAccessView)))
             m_unorderedAccessView = nullptr;
     }
-    Platform::ShaderResourceViewDesc view;
-    view.format = kFormatR32Typeless;
-    view.dimension = Platform::ViewDimension::BufferEx;
-    view.firstElement = 0;
-    view.numElements = words;
-    view.flags = Platform::BufferViewFlag::Raw;
-    if (Platform::Failed(device->CreateShaderResourceView(m_buffer, &view, &m_shaderResourceView)))
+    if (Platform::Failed(CreateRawBufferSRV(device, m_buffer, words, &m_shaderResourceView)))
         m_shaderResourceView = nullptr;
     m_desc = m_buffer->GetDesc();
     m_size = desc.byteWidth;
@@ -79,36 +66,12 @@ bool RawBuffer::Create(uint32_t size, bool unorderedAccess, bool dynamic)
 
 void* RawBuffer::Lock()
 {
-    if (!m_buffer) {
-        VM_ASSERT_FAILED("m_buffer != 0") << "RawBuffer.Lock: invalid RawBuffer";
-        return nullptr;
-    }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "RawBuffer::Lock failed: the D3D11 DeviceContext is not available yet.";
-        return nullptr;
-    }
-    const Platform::MapType type =
-        m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard : Platform::MapType::Write;
-    Platform::MappedSubresource mapped;
-    if (Platform::Succeeded(context->Map(m_buffer, 0, type, 0, &mapped)))
-        return mapped.data;
-    VM_ASSERT_FAILED("false") << "RawBuffer.Lock: unable to lock RawBuffer";
-    return nullptr;
+    return LockBufferForWrite(m_buffer, m_desc.usage, "RawBuffer", "RawBuffer", "m_buffer != 0");
 }
 
 void RawBuffer::Unlock()
 {
-    if (!m_buffer) {
-        VM_ASSERT_FAILED("false") << "RawBuffer.Unlock: invalid RawBuffer";
-        return;
-    }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "RawBuffer::Unlock failed: the D3D11 DeviceContext is not available yet.";
-        return;
-    }
-    context->Unmap(m_buffer, 0);
+    UnlockBuffer(m_buffer, "RawBuffer", "RawBuffer");
 }
 
 void RawBuffer::Clear()

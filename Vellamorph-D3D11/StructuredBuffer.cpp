@@ -6,6 +6,7 @@
 #include "Platform/GPU/ShaderResourceView.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 #include "Vellamorph-D3D11/RawBuffer.h"
 
@@ -150,14 +151,10 @@ void* StructuredBuffer::Map(bool wait, bool read)
         VM_ASSERT_FAILED("m_buffer != 0") << "StructuredBuffer." << name << ": invalid StructuredBuffer";
         return nullptr;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "StructuredBuffer::" << name << " failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("StructuredBuffer", name);
+    if (!context)
         return nullptr;
-    }
-    const Platform::MapType type = read ? Platform::MapType::Read
-                                   : m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard
-                                                                              : Platform::MapType::Write;
+    const Platform::MapType type = read ? Platform::MapType::Read : WriteMapType(m_desc.usage);
     Platform::MappedSubresource mapped;
     const Platform::Result r = context->Map(m_buffer, 0, type, wait ? 0 : Platform::MapFlag::DoNotWait, &mapped);
     if (Platform::Succeeded(r))
@@ -177,11 +174,9 @@ void StructuredBuffer::Unlock()
         VM_ASSERT_FAILED("false") << "StructuredBuffer.Unlock: invalid StructuredBuffer";
         return;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "StructuredBuffer::Unlock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("StructuredBuffer", "Unlock");
+    if (!context)
         return;
-    }
     context->Unmap(m_buffer, 0);
 }
 
@@ -191,11 +186,9 @@ void StructuredBuffer::UploadFrom(const void* data)
         VM_ASSERT_FAILED("false") << "StructuredBuffer.UploadFrom: invalid StructuredBuffer";
         return;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "StructuredBuffer::UploadFrom failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("StructuredBuffer", "UploadFrom");
+    if (!context)
         return;
-    }
     context->UpdateSubresource(m_buffer, 0, nullptr, data, m_desc.byteWidth, m_desc.byteWidth);
 }
 

@@ -7,10 +7,14 @@
 #include "Platform/GPU/Texture.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
+#include "Vellamorph-D3D11/ResourceRelease.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
+#include "Vellamorph-D3D11/LevelShaderViews.h"
 #include "Vellamorph-D3D11/GenerateMipMaps.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
+#include "Vellamorph-D3D11/TextureParts.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,6 +25,20 @@ namespace {
 constexpr uint32_t kFormatBC1Unorm = 71;
 constexpr uint32_t kFormatR32G32Uint = 17;
 constexpr uint64_t kMaxSubresources = 2048 * 16;  // the largest array times the longest chain
+
+// The size and format of one single-sampled 2D texture; usage and bindings are the caller's.
+Platform::Texture2DDesc SingleSampledDesc(uint32_t width, uint32_t height, uint32_t mips, uint32_t format)
+{
+    Platform::Texture2DDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.mipLevels = mips;
+    desc.arraySize = 1;
+    desc.format = format;
+    desc.sampleCount = 1;
+    desc.sampleQuality = 0;
+    return desc;
+}
 } // namespace
 
 Texture::Texture() { AddDeviceListener(this); }
@@ -37,15 +55,9 @@ Texture::~Texture()
 
 void Texture::ReleaseViews()
 {
-    for (auto*& view : m_levelShaderViews)
-        Core::SafeRelease(view);
-    for (auto*& target : m_levelRenderTargetViews)
-        Core::SafeRelease(target);
-    for (auto*& view : m_levelUnorderedAccessViews)
-        Core::SafeRelease(view);
-    m_levelShaderViews.Clear();
-    m_levelRenderTargetViews.Clear();
-    m_levelUnorderedAccessViews.Clear();
+    ReleaseAll(m_levelShaderViews);
+    ReleaseAll(m_levelRenderTargetViews);
+    ReleaseAll(m_levelUnorderedAccessViews);
     Core::SafeRelease(m_unorderedAccessView);
     Core::SafeRelease(m_textureView);
     Core::SafeRelease(m_textureViewMS);
@@ -96,14 +108,7 @@ bool Texture::CreateFromDesc(const Platform::Texture2DDesc& desc, const void* da
 bool Texture::Create(uint32_t width, uint32_t height, uint32_t mips, uint32_t format, bool dynamic, const void* data,
                      uint32_t pitch, uint32_t viewFormat, bool unorderedAccess, uint32_t uavFormat)
 {
-    Platform::Texture2DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.mipLevels = mips;
-    desc.arraySize = 1;
-    desc.format = format;
-    desc.sampleCount = 1;
-    desc.sampleQuality = 0;
+    Platform::Texture2DDesc desc = SingleSampledDesc(width, height, mips, format);
     desc.miscFlags = 0;
     if (unorderedAccess) {
         desc.usage = Platform::Usage::Default;
@@ -128,13 +133,7 @@ bool Texture::CreateStaging(uint32_t width, uint32_t height, uint32_t mips, uint
         return false;
     }
     Platform::Device* device = GetGPUDevice();
-    Platform::Texture2DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.mipLevels = mips;
-    desc.arraySize = 1;
-    desc.format = format;
-    desc.sampleCount = 1;
+    Platform::Texture2DDesc desc = SingleSampledDesc(width, height, mips, format);
     desc.usage = Platform::Usage::Staging;
     desc.bindFlags = 0;
     desc.cpuAccessFlags = Platform::CpuAccess::Read | Platform::CpuAccess::Write;
@@ -184,13 +183,7 @@ bool Texture::CreateMipRenderTargets(uint32_t width, uint32_t height, uint32_t m
         VM_ASSERT_FAILED("m_texture == 0") << "texture already created";
         return false;
     }
-    Platform::Texture2DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.mipLevels = mips;
-    desc.arraySize = 1;
-    desc.format = format;
-    desc.sampleCount = 1;
+    Platform::Texture2DDesc desc = SingleSampledDesc(width, height, mips, format);
     desc.usage = Platform::Usage::Default;
     desc.bindFlags = Platform::BindFlag::ShaderResource | Platform::BindFlag::RenderTarget;
     desc.cpuAccessFlags = 0;
@@ -211,10 +204,7 @@ bool Texture::CreateMipRenderTargets(uint32_t width, uint32_t height, uint32_t m
         levelDesc.height = std::max<uint32_t>(1, height >> level);
         auto* target = new RenderTarget();
         target->CreateFromView(view, levelDesc);
-        // Parts of this texture: neither notified nor counted on their own.
-        RemoveDeviceListener(target);
-        if (target->GetTexture())
-            RemoveDeviceListener(target->GetTexture());
+        DetachPartFromDevice(target);
         m_levelRenderTargetViews.PushBack(target);
         view->Release();
     }
@@ -262,36 +252,8 @@ bool Texture::CreateShaderViews(uint32_t viewFormat)
 
 bool Texture::CreateLevelShaderView(uint32_t level, uint32_t viewFormat)
 {
-    if (!m_texture)
-        return false;
-    if (!(m_desc.bindFlags & Platform::BindFlag::ShaderResource))
-        return true;
-    if (level >= m_desc.mipLevels) {
-        VM_WARNING << "Invalid mip level for shader view.";
-        return false;
-    }
-    if (level >= m_levelShaderViews.Count()) {
-        // Out of range of the level list: refused rather than written past its end.
-        VM_ASSERT_FAILED("level < m_levelShaderViews.size()");
-        return false;
-    }
-    if (m_levelShaderViews[level]) {
-        VM_ASSERT_FAILED("m_levelShaderViews[level] == 0") << "texture view already created";
-        return false;
-    }
-    Platform::Device* device = GetGPUDevice();
-    if (!device)
-        return false;
-    Platform::ShaderResourceViewDesc desc;
-    desc.format = viewFormat ? viewFormat : m_desc.format;
-    desc.dimension = Platform::ViewDimension::Texture2D;
-    desc.mostDetailedMip = level;
-    desc.mipLevels = 1;
-    Platform::ShaderResourceView* view = nullptr;
-    if (Platform::Failed(device->CreateShaderResourceView(m_texture, &desc, &view)) || !view)
-        return false;
-    m_levelShaderViews[level] = view;
-    return true;
+    return D3D11::CreateLevelShaderView(m_texture, m_desc.bindFlags, m_desc.mipLevels, m_desc.format,
+                                        Platform::ViewDimension::Texture2D, m_levelShaderViews, level, viewFormat);
 }
 
 bool Texture::CreateUAV(uint32_t format)
@@ -351,23 +313,16 @@ bool Texture::Lock(uint32_t subresource, MappedRegion* out, const void* /*ignore
         VM_ASSERT_FAILED("false") << "Texture.Lock: invalid texture";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "Texture::Lock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("Texture", "Lock");
+    if (!context)
         return false;
-    }
-    const Platform::MapType type =
-        m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard : Platform::MapType::Write;
+    const Platform::MapType type = WriteMapType(m_desc.usage);
     Platform::MappedSubresource mapped;
-    const Platform::Result r =
-        context->Map(m_texture, subresource, type, wait ? 0 : Platform::MapFlag::DoNotWait, &mapped);
-    if (Platform::Succeeded(r) && mapped.data) {
+    if (MapWithData(context, m_texture, subresource, type, wait ? 0 : Platform::MapFlag::DoNotWait, &mapped)) {
         if (out)
             *out = MappedRegion{mapped.data, mapped.rowPitch};
         return true;
     }
-    if (Platform::Succeeded(r))
-        context->Unmap(m_texture, subresource);
     if (wait)
         VM_ASSERT_FAILED("false") << "Texture.Lock: lock failed";
     return false;
@@ -379,21 +334,16 @@ bool Texture::LockRead(uint32_t subresource, MappedRegion* out, bool wait)
         VM_ASSERT_FAILED("false") << "Texture.Lock: invalid texture";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "Texture::LockRead failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("Texture", "LockRead");
+    if (!context)
         return false;
-    }
     Platform::MappedSubresource mapped;
-    const Platform::Result r = context->Map(m_texture, subresource, Platform::MapType::Read,
-                                            wait ? 0 : Platform::MapFlag::DoNotWait, &mapped);
-    if (Platform::Succeeded(r) && mapped.data) {
+    if (MapWithData(context, m_texture, subresource, Platform::MapType::Read, wait ? 0 : Platform::MapFlag::DoNotWait,
+                    &mapped)) {
         if (out)
             *out = MappedRegion{mapped.data, mapped.rowPitch};
         return true;
     }
-    if (Platform::Succeeded(r))
-        context->Unmap(m_texture, subresource);
     return false;
 }
 
@@ -403,11 +353,9 @@ bool Texture::Unlock(uint32_t subresource)
         VM_ASSERT_FAILED("false") << "Texture.Unlock: invalid texture";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "Texture::Unlock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("Texture", "Unlock");
+    if (!context)
         return false;
-    }
     context->Unmap(m_texture, subresource);
     return true;
 }
@@ -447,9 +395,7 @@ void Texture::GenerateMipMaps(uint32_t maxLevels)
     chain->Release();
     Core::SafeRelease(m_textureView);
     Core::SafeRelease(m_textureViewMS);
-    for (auto*& view : m_levelShaderViews)
-        Core::SafeRelease(view);
-    m_levelShaderViews.Clear();
+    ReleaseAll(m_levelShaderViews);
     Core::SafeRelease(m_texture);
     m_texture = texture;
     m_desc = m_texture->GetDesc2D();

@@ -10,8 +10,10 @@
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-D3D11/DepthStencil.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
+#include "Vellamorph-D3D11/ResourceRelease.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
+#include "Vellamorph-D3D11/TextureParts.h"
 #include "Vellamorph-D3D11/Texture.h"
 
 #include <algorithm>
@@ -39,14 +41,6 @@ uint32_t ArrayUAVFormat(uint32_t format)
         return format;
     }
 }
-
-template <class T>
-void ReleaseAll(Core::Array<T*>& list)
-{
-    for (T*& item : list)
-        Core::SafeRelease(item);
-    list.Clear();
-}
 } // namespace
 
 TextureArray::TextureArray() = default;
@@ -66,12 +60,7 @@ TextureArray::~TextureArray()
     Core::SafeRelease(m_unorderedAccessView);
     Core::SafeRelease(m_renderTarget);
     Core::SafeRelease(m_depthStencil);
-    if (m_texture) {
-        const int32_t numRefs = m_texture->Release();
-        m_texture = nullptr;
-        if (numRefs != 0)
-            VM_ASSERT_FAILED("numRefs == 0") << "Texture.MemoryLeak";
-    }
+    ReleaseLast(m_texture, "Texture.MemoryLeak");
 }
 
 uint64_t TextureArray::GetMemoryUsage()
@@ -207,9 +196,7 @@ bool TextureArray::Create(uint32_t width, uint32_t height, uint32_t arraySize, u
             return false;
         auto* target = new RenderTarget();
         target->CreateFromView(view, desc);
-        RemoveDeviceListener(target);
-        if (target->GetTexture())
-            RemoveDeviceListener(target->GetTexture());
+        DetachPartFromDevice(target);
         view->Release();
         m_sliceRenderTargets.PushBack(target);
     }
@@ -231,9 +218,7 @@ bool TextureArray::Create(uint32_t width, uint32_t height, uint32_t arraySize, u
             levelDesc.height = std::max<uint32_t>(1, m_desc.height >> level);
             auto* target = new RenderTarget();
             target->CreateFromView(view, levelDesc);
-            RemoveDeviceListener(target);
-            if (target->GetTexture())
-                RemoveDeviceListener(target->GetTexture());
+            DetachPartFromDevice(target);
             m_levelRenderTargets.PushBack(target);
             view->Release();
         }

@@ -5,15 +5,15 @@
 #include "Platform/GPU/ImmediateContext.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/BufferLocking.h"
+#include "Vellamorph-D3D11/BufferViews.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
+#include "Vellamorph-D3D11/ResourceRelease.h"
 
 #include <cstring>
 
 namespace Vellamorph::D3D11 {
-
-namespace {
-constexpr uint32_t kFormatR32Typeless = 39;
-} // namespace
 
 VertexBuffer::VertexBuffer() { AddDeviceListener(this); }
 
@@ -21,12 +21,7 @@ VertexBuffer::~VertexBuffer()
 {
     RemoveDeviceListener(this);
     Core::SafeRelease(m_unorderedAccessView);
-    if (m_vertexBuffer) {
-        const int32_t numRefs = m_vertexBuffer->Release();
-        m_vertexBuffer = nullptr;
-        if (numRefs != 0)
-            VM_ASSERT_FAILED("numRefs == 0") << "VertexBuffer.Destructor: MemLeak";
-    }
+    ReleaseLast(m_vertexBuffer, "VertexBuffer.Destructor: MemLeak");
 }
 
 bool VertexBuffer::Create(uint32_t size, bool dynamic, const void* initialData, bool unorderedAccess)
@@ -66,13 +61,7 @@ bool VertexBuffer::Create(uint32_t size, bool dynamic, const void* initialData, 
     m_desc = m_vertexBuffer->GetDesc();
     if (!unorderedAccess)
         return true;
-    Platform::UnorderedAccessViewDesc view;
-    view.format = kFormatR32Typeless;
-    view.dimension = Platform::ViewDimension::Buffer;
-    view.firstElement = 0;
-    view.numElements = size / 4;
-    view.flags = Platform::BufferViewFlag::Raw;
-    if (Platform::Failed(device->CreateUnorderedAccessView(m_vertexBuffer, &view, &m_unorderedAccessView)) ||
+    if (Platform::Failed(CreateRawBufferUAV(device, m_vertexBuffer, size / 4, &m_unorderedAccessView)) ||
         !m_unorderedAccessView) {
         m_unorderedAccessView = nullptr;
         VM_ASSERT_FAILED("false") << "VertexBuffer.Create: unable to create VertexBuffer UAV";
@@ -83,36 +72,12 @@ bool VertexBuffer::Create(uint32_t size, bool dynamic, const void* initialData, 
 
 void* VertexBuffer::Lock()
 {
-    if (!m_vertexBuffer) {
-        VM_ASSERT_FAILED("m_vertexBuffer != 0") << "VertexBuffer.Lock: invalid vertexBuffer";
-        return nullptr;
-    }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "VertexBuffer::Lock failed: the D3D11 DeviceContext is not available yet.";
-        return nullptr;
-    }
-    const Platform::MapType type =
-        m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard : Platform::MapType::Write;
-    Platform::MappedSubresource mapped;
-    if (Platform::Succeeded(context->Map(m_vertexBuffer, 0, type, 0, &mapped)))
-        return mapped.data;
-    VM_ASSERT_FAILED("false") << "VertexBuffer.Lock: unable to lock vertexBuffer";
-    return nullptr;
+    return LockBufferForWrite(m_vertexBuffer, m_desc.usage, "VertexBuffer", "vertexBuffer", "m_vertexBuffer != 0");
 }
 
 void VertexBuffer::Unlock()
 {
-    if (!m_vertexBuffer) {
-        VM_ASSERT_FAILED("false") << "VertexBuffer.Unlock: invalid vertexBuffer";
-        return;
-    }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "VertexBuffer::Unlock failed: the D3D11 DeviceContext is not available yet.";
-        return;
-    }
-    context->Unmap(m_vertexBuffer, 0);
+    UnlockBuffer(m_vertexBuffer, "VertexBuffer", "vertexBuffer");
 }
 
 bool VertexBuffer::UploadData()
@@ -125,11 +90,9 @@ bool VertexBuffer::UploadData()
         VM_ASSERT_FAILED("false") << "no data to set";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "VertexBuffer::UploadData failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("VertexBuffer", "UploadData");
+    if (!context)
         return false;
-    }
     if (m_desc.usage == Platform::Usage::Dynamic) {
         if (void* mapped = Lock()) {
             std::memcpy(mapped, GetData(), m_desc.byteWidth);

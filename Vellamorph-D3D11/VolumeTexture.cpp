@@ -7,9 +7,13 @@
 #include "Platform/GPU/Texture.h"
 #include "Platform/GPU/UnorderedAccessView.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-D3D11/ContextAccess.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
+#include "Vellamorph-D3D11/ResourceRelease.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
+#include "Vellamorph-D3D11/LevelShaderViews.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
+#include "Vellamorph-D3D11/TextureParts.h"
 #include "Vellamorph-D3D11/Texture.h"
 
 #include <algorithm>
@@ -33,32 +37,33 @@ uint32_t VolumeUAVFormat(uint32_t format)
         return format;
     }
 }
+
+// The size and format of a volume; usage and bindings are the caller's.
+Platform::Texture3DDesc VolumeDesc(uint32_t width, uint32_t height, uint32_t depth, uint32_t mips, uint32_t format)
+{
+    Platform::Texture3DDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = depth;
+    desc.mipLevels = mips;
+    desc.format = format;
+    return desc;
+}
 } // namespace
 
 VolumeTexture::VolumeTexture() = default;
 
 VolumeTexture::~VolumeTexture()
 {
-    for (auto*& view : m_levelShaderViews)
-        Core::SafeRelease(view);
-    for (auto*& view : m_levelUnorderedAccessViews)
-        Core::SafeRelease(view);
-    for (auto*& target : m_levelRenderTargets)
-        Core::SafeRelease(target);
-    m_levelShaderViews.Clear();
-    m_levelUnorderedAccessViews.Clear();
-    m_levelRenderTargets.Clear();
+    ReleaseAll(m_levelShaderViews);
+    ReleaseAll(m_levelUnorderedAccessViews);
+    ReleaseAll(m_levelRenderTargets);
     Core::SafeRelease(m_unorderedAccessView);
     Core::SafeRelease(m_typedUnorderedAccessView);
     Core::SafeRelease(m_textureView);
     Core::SafeRelease(m_renderTargetView);
     Core::SafeRelease(m_renderTarget);
-    if (m_texture) {
-        const int32_t numRefs = m_texture->Release();
-        m_texture = nullptr;
-        if (numRefs != 0)
-            VM_ASSERT_FAILED("numRefs == 0") << "Texture.MemoryLeak";
-    }
+    ReleaseLast(m_texture, "Texture.MemoryLeak");
 }
 
 uint64_t VolumeTexture::GetMemoryUsage()
@@ -114,12 +119,7 @@ bool VolumeTexture::Create(uint32_t width, uint32_t height, uint32_t depth, uint
 {
     if (RefuseWhenCreated())
         return false;
-    Platform::Texture3DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = depth;
-    desc.mipLevels = mips;
-    desc.format = format;
+    Platform::Texture3DDesc desc = VolumeDesc(width, height, depth, mips, format);
     desc.miscFlags = 0;
     if (unorderedAccess) {
         desc.usage = Platform::Usage::Default;
@@ -178,12 +178,7 @@ bool VolumeTexture::CreateRenderTarget(uint32_t width, uint32_t height, uint32_t
 {
     if (RefuseWhenCreated())
         return false;
-    Platform::Texture3DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = depth;
-    desc.mipLevels = mips;
-    desc.format = format;
+    Platform::Texture3DDesc desc = VolumeDesc(width, height, depth, mips, format);
     desc.usage = Platform::Usage::Default;
     desc.bindFlags = Platform::BindFlag::ShaderResource | Platform::BindFlag::RenderTarget;
     desc.cpuAccessFlags = 0;
@@ -199,9 +194,7 @@ bool VolumeTexture::CreateRenderTarget(uint32_t width, uint32_t height, uint32_t
     m_renderTargetViewDesc = m_renderTargetView->GetDesc();
     m_renderTarget = new RenderTarget();
     m_renderTarget->CreateFromVolumeView(m_renderTargetView, desc);
-    RemoveDeviceListener(m_renderTarget);
-    if (m_renderTarget->GetTexture())
-        RemoveDeviceListener(m_renderTarget->GetTexture());
+    DetachPartFromDevice(m_renderTarget);
     if (m_desc.mipLevels > 1) {
         for (uint32_t level = 0; level < m_desc.mipLevels; ++level) {
             Platform::RenderTargetViewDesc viewDesc;
@@ -227,12 +220,7 @@ bool VolumeTexture::CreateStaging(uint32_t width, uint32_t height, uint32_t dept
 {
     if (RefuseWhenCreated())
         return false;
-    Platform::Texture3DDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = depth;
-    desc.mipLevels = mips;
-    desc.format = format;
+    Platform::Texture3DDesc desc = VolumeDesc(width, height, depth, mips, format);
     desc.usage = Platform::Usage::Staging;
     desc.bindFlags = 0;
     desc.cpuAccessFlags = Platform::CpuAccess::Read | Platform::CpuAccess::Write;
@@ -267,35 +255,8 @@ bool VolumeTexture::CreateShaderViews(uint32_t viewFormat)
 
 bool VolumeTexture::CreateLevelShaderView(uint32_t level, uint32_t viewFormat)
 {
-    if (!m_texture)
-        return false;
-    if (!(m_desc.bindFlags & Platform::BindFlag::ShaderResource))
-        return true;
-    if (level >= m_desc.mipLevels) {
-        VM_WARNING << "Invalid mip level for shader view.";
-        return false;
-    }
-    if (level >= m_levelShaderViews.Count()) {
-        VM_ASSERT_FAILED("level < m_levelShaderViews.size()");
-        return false;
-    }
-    if (m_levelShaderViews[level]) {
-        VM_ASSERT_FAILED("m_levelShaderViews[level] == 0") << "texture view already created";
-        return false;
-    }
-    Platform::Device* device = GetGPUDevice();
-    if (!device)
-        return false;
-    Platform::ShaderResourceViewDesc desc;
-    desc.format = viewFormat ? viewFormat : m_desc.format;
-    desc.dimension = Platform::ViewDimension::Texture3D;
-    desc.mostDetailedMip = level;
-    desc.mipLevels = 1;
-    Platform::ShaderResourceView* view = nullptr;
-    if (Platform::Failed(device->CreateShaderResourceView(m_texture, &desc, &view)) || !view)
-        return false;
-    m_levelShaderViews[level] = view;
-    return true;
+    return D3D11::CreateLevelShaderView(m_texture, m_desc.bindFlags, m_desc.mipLevels, m_desc.format,
+                                        Platform::ViewDimension::Texture3D, m_levelShaderViews, level, viewFormat);
 }
 
 void VolumeTexture::ClearUInt(uint32_t value)
@@ -332,22 +293,16 @@ bool VolumeTexture::Lock(MappedBox* out)
         VM_ASSERT_FAILED("false") << "Texture.Lock: invalid texture";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "VolumeTexture::Lock failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("VolumeTexture", "Lock");
+    if (!context)
         return false;
-    }
-    const Platform::MapType type =
-        m_desc.usage == Platform::Usage::Dynamic ? Platform::MapType::WriteDiscard : Platform::MapType::Write;
+    const Platform::MapType type = WriteMapType(m_desc.usage);
     Platform::MappedSubresource mapped;
-    const Platform::Result r = context->Map(m_texture, 0, type, 0, &mapped);
-    if (Platform::Succeeded(r) && mapped.data) {
+    if (MapWithData(context, m_texture, 0, type, 0, &mapped)) {
         if (out)
             *out = MappedBox{mapped.data, mapped.rowPitch, mapped.depthPitch};
         return true;
     }
-    if (Platform::Succeeded(r))
-        context->Unmap(m_texture, 0);
     VM_ASSERT_FAILED("false") << "Texture.Lock: lock failed";
     return false;
 }
@@ -358,11 +313,9 @@ bool VolumeTexture::LockRead(MappedBox* out, bool wait)
         VM_ASSERT_FAILED("false") << "Texture.Lock: invalid texture";
         return false;
     }
-    Platform::ImmediateContext* context = GetGPUContext();
-    if (!context) {
-        VM_WARNING << "VolumeTexture::LockRead failed: the D3D11 DeviceContext is not available yet.";
+    Platform::ImmediateContext* context = GetGPUContextFor("VolumeTexture", "LockRead");
+    if (!context)
         return false;
-    }
     Platform::MappedSubresource mapped;
     const Platform::Result r =
         context->Map(m_texture, 0, Platform::MapType::Read, wait ? 0 : Platform::MapFlag::DoNotWait, &mapped);

@@ -18,26 +18,7 @@ namespace {
 
 using TestSupport::LogCapture;
 
-class BufferTest : public TestSupport::D3D11DeviceTest {
-protected:
-    // The words of a GPU buffer, read through a staging copy of the same size.
-    std::vector<uint32_t> ReadWords(Platform::Buffer* buffer)
-    {
-        const uint32_t size = buffer->GetDesc().byteWidth;
-        auto* staging = new StructuredBuffer();
-        std::vector<uint32_t> words;
-        if (staging->CreateStaging(size / 4, 4)) {
-            Context()->CopyResource(staging->GetBuffer(), buffer);
-            if (const void* data = staging->LockRead(true)) {
-                words.resize(size / 4);
-                std::memcpy(words.data(), data, size);
-                staging->Unlock();
-            }
-        }
-        staging->Release();
-        return words;
-    }
-};
+using BufferTest = TestSupport::D3D11DeviceTest;
 
 // Raw buffers
 

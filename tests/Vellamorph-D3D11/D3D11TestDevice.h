@@ -1,11 +1,13 @@
 #pragma once
 // A headless render device on the software rasteriser for the resource tests, and helpers
 // that read GPU results back through staging copies.
+#include "Platform/GPU/Buffer.h"
 #include "Platform/GPU/Factory.h"
 #include "Platform/GPU/ImmediateContext.h"
 #include "Platform/GPU/Texture.h"
 #include "Vellamorph-Core/Core/Renderer/RenderDeviceSettings.h"
 #include "Vellamorph-D3D11/RenderDevice.h"
+#include "Vellamorph-D3D11/StructuredBuffer.h"
 #include "Vellamorph-D3D11/Texture.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +56,24 @@ protected:
         }
         staging->Release();
         return bytes;
+    }
+
+    // The words of a GPU buffer, read through a staging copy of the same size.
+    std::vector<uint32_t> ReadWords(Platform::Buffer* buffer)
+    {
+        const uint32_t size = buffer->GetDesc().byteWidth;
+        auto* staging = new D3D11::StructuredBuffer();
+        std::vector<uint32_t> words;
+        if (staging->CreateStaging(size / 4, 4)) {
+            Context()->CopyResource(staging->GetBuffer(), buffer);
+            if (const void* data = staging->LockRead(true)) {
+                words.resize(size / 4);
+                std::memcpy(words.data(), data, size);
+                staging->Unlock();
+            }
+        }
+        staging->Release();
+        return words;
     }
 
     std::unique_ptr<D3D11::RenderDevice> device;

@@ -52,22 +52,6 @@ protected:
         owned.push_back(args);
         return args;
     }
-    std::vector<uint32_t> ReadWords(Platform::Buffer* buffer)
-    {
-        const uint32_t size = buffer->GetDesc().byteWidth;
-        auto* staging = new StructuredBuffer();
-        std::vector<uint32_t> words;
-        if (staging->CreateStaging(size / 4, 4)) {
-            Context()->CopyResource(staging->GetBuffer(), buffer);
-            if (const void* data = staging->LockRead(true)) {
-                words.resize(size / 4);
-                std::memcpy(words.data(), data, size);
-                staging->Unlock();
-            }
-        }
-        staging->Release();
-        return words;
-    }
 
     std::unique_ptr<ImmediateDeviceContext> context;
     GenerateDrawCall* generator = nullptr;
