@@ -21,6 +21,7 @@
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 #include "Vellamorph-FX/FXBase/Application/UpdateRecord.h"
 #include "Vellamorph-FX/FXBase/Effect/Effect.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
@@ -658,15 +659,10 @@ int32_t Layer::GetRefinementLevel(const char* propertyName, std::unordered_set<c
 
 bool Layer::SaveXml(SaveContext* context) const
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid saveCtx";
+    Core::Stream* stream = SaveStream(context, "invalid saveCtx");
+    if (!stream)
         return false;
-    }
-    if (!context->scriptStream) {
-        VM_ASSERT_FAILED("false") << "invalid scriptStream";
-        return false;
-    }
-    Core::Stream& s = *context->scriptStream;
+    Core::Stream& s = *stream;
     const std::string start = "\t\t<Layer name=\"" + QuoteAttributeText(name) + "\" expanded=\"" +
                               (expanded ? "1" : "0") + "\" visible=\"" + (visible ? "1" : "0") + "\" solo=\"" +
                               (solo ? "1" : "0") + "\" guid=\"" + QuoteAttributeText(guid) + "\" colour=\"" +
@@ -698,15 +694,9 @@ bool Layer::SaveXml(SaveContext* context) const
 
 bool Layer::LoadXml(DocumentLoadContext* context)
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid loadContext";
+    Core::XmlNode* element = CurrentLoadElement(context);
+    if (!element)
         return false;
-    }
-    Core::XmlNode* element = context->GetCurrentElement();
-    if (!element) {
-        VM_ASSERT_FAILED("false") << "invalid xmlNode";
-        return false;
-    }
     const char* nameText = element->GetAttributeValue("name");
     const char* expandedText = element->GetAttributeValue("expanded");
     const char* visibleText = element->GetAttributeValue("visible");
@@ -729,13 +719,7 @@ bool Layer::LoadXml(DocumentLoadContext* context)
     if (colourText)
         colour = LeadingInteger(colourText);
 
-    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
-        Core::XmlNode* child = element->GetChild(i);
-        if (!child) {
-            VM_ASSERT_FAILED("false") << "invalid childNode";
-            return false;
-        }
-        context->SetCurrentElement(child);
+    const bool childrenRead = ForEachChildElement(context, element, [this, context](Core::XmlNode* child) {
         if (child->name == "Time") {
             if (!time.LoadXml(context)) {
                 VM_ASSERT_FAILED("false") << "unable to load time";
@@ -753,12 +737,12 @@ bool Layer::LoadXml(DocumentLoadContext* context)
                 if (created)
                     created->Release();
                 VM_WARNING << "unable to create effect";
-                continue;
+                return true;
             }
             if (!effect->LoadXml(context)) {
                 VM_WARNING << "unable to load effect";
                 effect->Release();
-                continue;
+                return true;
             }
             effect->UpdateProperties(0.0f);
             if (effect->Initialise())
@@ -767,7 +751,10 @@ bool Layer::LoadXml(DocumentLoadContext* context)
                 VM_WARNING << "unable to create/initialise effect";
             effect->Release();
         }
-    }
+        return true;
+    });
+    if (!childrenRead)
+        return false;
     context->SetCurrentElement(element);
     RebuildHierarchy(true, true);
     return true;

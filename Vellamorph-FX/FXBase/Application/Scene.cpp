@@ -13,6 +13,7 @@
 #include "Vellamorph-FX/FXBase/Application/SoundCapture.h"
 #include "Vellamorph-FX/FXBase/Application/UpdateRecord.h"
 #include "Vellamorph-FX/FXBase/Effect/Effect.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
 
 #include <algorithm>
@@ -478,17 +479,12 @@ bool Scene::AskLayersAtTime(double time) const
 
 bool Scene::WriteStartTag(SaveContext* context) const
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid saveContext";
+    Core::Stream* s = SaveStream(context, "invalid saveContext");
+    if (!s)
         return false;
-    }
-    if (!context->scriptStream) {
-        VM_ASSERT_FAILED("false") << "invalid scriptStream";
-        return false;
-    }
     const std::string start = "\t<Scene name=\"" + QuoteAttributeText(name) + "\" progress=\"" +
                               (progress ? "1" : "0") + "\" id=\"" + std::to_string(id) + "\">\n";
-    Core::Stream::WriteString(*context->scriptStream, start, false);
+    Core::Stream::WriteString(*s, start, false);
     return true;
 }
 
@@ -522,15 +518,9 @@ bool Scene::SaveLayerXml(SaveContext* context, Layer* layer) const
 
 bool Scene::LoadXml(DocumentLoadContext* context)
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid loadContext";
+    Core::XmlNode* element = CurrentLoadElement(context);
+    if (!element)
         return false;
-    }
-    Core::XmlNode* element = context->GetCurrentElement();
-    if (!element) {
-        VM_ASSERT_FAILED("false") << "invalid xmlNode";
-        return false;
-    }
     const char* nameText = element->GetAttributeValue("name");
     if (!nameText) {
         VM_ASSERT_FAILED("false") << "unable to find name attribute";
@@ -543,15 +533,9 @@ bool Scene::LoadXml(DocumentLoadContext* context)
         id = LeadingInteger(idText);
         NoteLoadedId(id);
     }
-    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
-        Core::XmlNode* child = element->GetChild(i);
-        if (!child) {
-            VM_ASSERT_FAILED("false") << "invalid childNode";
-            return false;
-        }
-        context->SetCurrentElement(child);
+    const bool childrenRead = ForEachChildElement(context, element, [this, context](Core::XmlNode* child) {
         if (child->name != "Layer")
-            continue;
+            return true;
         auto* layer = new Layer();
         if (!layer->LoadXml(context)) {
             VM_ASSERT_FAILED("false") << "unable to load layer";
@@ -559,7 +543,10 @@ bool Scene::LoadXml(DocumentLoadContext* context)
             return false;
         }
         AddLayer(layer);
-    }
+        return true;
+    });
+    if (!childrenRead)
+        return false;
     context->SetCurrentElement(element);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Application/CopyObserver.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyDivider.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
@@ -620,15 +621,9 @@ void Property::WriteElement(Core::Stream& s)
 
 bool Property::LoadXml(DocumentLoadContext* context)
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid loadContext";
+    Core::XmlNode* element = CurrentLoadElement(context);
+    if (!element)
         return false;
-    }
-    Core::XmlNode* element = context->GetCurrentElement();
-    if (!element) {
-        VM_ASSERT_FAILED("false") << "invalid xmlNode";
-        return false;
-    }
     const char* valueText = element->GetAttributeValue("value");
     if (!valueText) {
         VM_ASSERT_FAILED("false") << "invalid property node";
@@ -663,16 +658,11 @@ bool Property::LoadXml(DocumentLoadContext* context)
     if (const char* text = element->GetAttributeValue("editHeight"))
         editHeight = ParseInt32(text);
 
-    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
-        Core::XmlNode* child = element->GetChild(i);
-        if (!child) {
-            VM_ASSERT_FAILED("false") << "invalid childNode";
-            return false;
-        }
-        context->SetCurrentElement(child);
-        if (child->name == "Keyframe" && !LoadKeyframes(context, child))
-            return false;
-    }
+    const bool childrenRead = ForEachChildElement(context, element, [this, context](Core::XmlNode* child) {
+        return child->name != "Keyframe" || LoadKeyframes(context, child);
+    });
+    if (!childrenRead)
+        return false;
 
     if (Node* node = GetNode()) {
         Update(0.0f, true);

@@ -4,6 +4,7 @@
 #include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyDivider.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
@@ -335,15 +336,10 @@ void PropertyManager::SetPropertyRange(const std::string& group, const std::stri
 
 bool PropertyManager::SaveXml(SaveContext* context) const
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid saveContext";
+    Core::Stream* s = SaveStream(context, "invalid saveContext");
+    if (!s)
         return false;
-    }
-    if (!context->scriptStream) {
-        VM_ASSERT_FAILED("false") << "invalid scriptStream";
-        return false;
-    }
-    Core::Stream::Printf(*context->scriptStream, "\t<PropertyManager>\n");
+    Core::Stream::Printf(*s, "\t<PropertyManager>\n");
     for (const PropertyGroup* g : m_groups) {
         if (context->changedValuesOnly && g->name == "Time")
             continue;
@@ -352,44 +348,32 @@ bool PropertyManager::SaveXml(SaveContext* context) const
             return false;
         }
     }
-    Core::Stream::Printf(*context->scriptStream, "\t</PropertyManager>\n");
+    Core::Stream::Printf(*s, "\t</PropertyManager>\n");
     return true;
 }
 
 bool PropertyManager::LoadXml(DocumentLoadContext* context)
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid loadContext";
+    Core::XmlNode* element = CurrentLoadElement(context);
+    if (!element)
         return false;
-    }
-    Core::XmlNode* element = context->GetCurrentElement();
-    if (!element) {
-        VM_ASSERT_FAILED("false") << "invalid xmlNode";
-        return false;
-    }
-    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
-        Core::XmlNode* child = element->GetChild(i);
-        if (!child) {
-            VM_ASSERT_FAILED("false") << "invalid childNode";
-            return false;
-        }
-        context->SetCurrentElement(child);
+    return ForEachChildElement(context, element, [this, context](Core::XmlNode* child) {
         if (child->name != "PropertyGroup" && child->name != "GRP")
-            continue;
+            return true;
         const char* groupName = child->GetAttributeValue("name");
         if (!groupName) {
             VM_ASSERT_FAILED("false") << "invalid propertyGroup";
-            continue;
+            return true;
         }
         PropertyGroup* g = FindGroup(groupName);
         if (!g) {
             VM_WARNING << "unable to find propertyGroup: " << groupName;
-            continue;
+            return true;
         }
         if (!g->LoadXml(context))
             VM_ASSERT_FAILED("false") << "unable to load propertyGroup";
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace Vellamorph::FXBase
