@@ -8,6 +8,7 @@
 #include "Vellamorph-FX/FXBase/Application/NumericConversion.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Property/ElementIo.h"
+#include "Vellamorph-FX/FXBase/Property/NamedLookup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyDivider.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
@@ -170,18 +171,12 @@ Property* PropertyGroup::FindProperty(const char* propertyName) const
 
 Property* PropertyGroup::FindPropertyStr(const std::string& propertyName) const
 {
-    for (Property* p : properties)
-        if (p->name == propertyName)
-            return p;
-    return nullptr;
+    return FindByName(properties, propertyName);
 }
 
 Property* PropertyGroup::FindPropertyByAlias(const std::string& alias) const
 {
-    for (Property* p : properties)
-        if (p->HasAlias(alias))
-            return p;
-    return nullptr;
+    return FindByAlias(properties, alias);
 }
 
 void PropertyGroup::CollectProperties(std::vector<Property*>& out) const
@@ -238,18 +233,12 @@ bool PropertyGroup::DeleteSubGroup(PropertyGroup* group)
 
 PropertyGroup* PropertyGroup::FindSubGroup(const std::string& groupName) const
 {
-    for (PropertyGroup* g : subGroups)
-        if (g->name == groupName)
-            return g;
-    return nullptr;
+    return FindByName(subGroups, groupName);
 }
 
 PropertyGroup* PropertyGroup::FindSubGroupByAlias(const std::string& alias) const
 {
-    for (PropertyGroup* g : subGroups)
-        if (g->HasAlias(alias))
-            return g;
-    return nullptr;
+    return FindByAlias(subGroups, alias);
 }
 
 void PropertyGroup::RemoveAll(bool detach)

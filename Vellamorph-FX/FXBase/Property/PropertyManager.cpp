@@ -5,6 +5,7 @@
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Property/ElementIo.h"
+#include "Vellamorph-FX/FXBase/Property/NamedLookup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyDivider.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
@@ -122,18 +123,12 @@ PropertyGroup* PropertyManager::FindGroup(const char* groupName) const
 
 PropertyGroup* PropertyManager::FindGroupStr(const std::string& groupName) const
 {
-    for (PropertyGroup* g : m_groups)
-        if (g->name == groupName)
-            return g;
-    return nullptr;
+    return FindByName(m_groups, groupName);
 }
 
 PropertyGroup* PropertyManager::FindGroupByAlias(const std::string& alias) const
 {
-    for (PropertyGroup* g : m_groups)
-        if (g->HasAlias(alias))
-            return g;
-    return nullptr;
+    return FindByAlias(m_groups, alias);
 }
 
 void PropertyManager::SortGroups()
