@@ -185,67 +185,52 @@ bool PropertyManager::AddProperty(const std::string& groupName, Property* proper
 bool PropertyManager::AddPropertyToSubGroup(const std::string& groupName, const std::string& subGroupName,
                                             Property* property)
 {
+    return FindOrCreateSubGroup(groupName, subGroupName)->AddProperty(property);
+}
+
+PropertyGroup* PropertyManager::FindOrCreateSubGroup(const std::string& groupName, const std::string& subGroupName)
+{
     PropertyGroup* g = FindOrCreateGroup(groupName);
-    PropertyGroup* sub = g->FindSubGroup(subGroupName);
-    if (!sub) {
-        auto* created = new PropertyGroup(subGroupName);
-        g->AddSubGroup(created);
-        created->Release();
-        sub = created;
-    }
-    return sub->AddProperty(property);
+    if (PropertyGroup* sub = g->FindSubGroup(subGroupName))
+        return sub;
+    auto* created = new PropertyGroup(subGroupName);
+    g->AddSubGroup(created);
+    created->Release();
+    return created;
 }
 
 PropertyNumber* PropertyManager::AddIntProperty(const std::string& group, const std::string& name,
                                                 const std::string& text, int32_t* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitInt(name, text, variable);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddIntProperty(name, text, variable);
 }
 
 PropertyNumber* PropertyManager::AddFloatProperty(const std::string& group, const std::string& name,
                                                   const std::string& text, float* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitFloat(name, text, variable);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddFloatProperty(name, text, variable);
 }
 
 PropertyString* PropertyManager::AddStringProperty(const std::string& group, const std::string& name,
                                                    const std::string& text, std::string* variable)
 {
-    auto* p = new PropertyString();
-    p->Init(name, text, variable);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddStringProperty(name, text, variable);
 }
 
 PropertyResource* PropertyManager::AddResourceProperty(const std::string& group, const std::string& name,
                                                        const std::string& text, Resource** variable)
 {
-    auto* p = new PropertyResource();
-    p->Init(name, text, variable);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddResourceProperty(name, text, variable);
 }
 
 PropertyDivider* PropertyManager::AddDivider(const std::string& group, const std::string& label)
 {
-    auto* p = new PropertyDivider();
-    p->Init(label);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddDivider(label);
 }
 
 PropertySpacer* PropertyManager::AddSpacer(const std::string& group, const std::string& name)
 {
-    auto* p = new PropertySpacer();
-    p->Init(name);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddSpacer(name);
 }
 
 PropertyNumber* PropertyManager::AddButtonProperty(const std::string& group, const std::string& name)
@@ -257,30 +242,21 @@ PropertyNumber* PropertyManager::AddIntPropertyInSubGroup(const std::string& gro
                                                           const std::string& name, const std::string& text,
                                                           int32_t* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitInt(name, text, variable);
-    AddPropertyToSubGroup(group, subGroup, p);
-    return p;
+    return FindOrCreateSubGroup(group, subGroup)->AddIntProperty(name, text, variable);
 }
 
 PropertyNumber* PropertyManager::AddFloatPropertyInSubGroup(const std::string& group, const std::string& subGroup,
                                                             const std::string& name, const std::string& text,
                                                             float* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitFloat(name, text, variable);
-    AddPropertyToSubGroup(group, subGroup, p);
-    return p;
+    return FindOrCreateSubGroup(group, subGroup)->AddFloatProperty(name, text, variable);
 }
 
 PropertyString* PropertyManager::AddStringPropertyInSubGroup(const std::string& group, const std::string& subGroup,
                                                              const std::string& name, const std::string& text,
                                                              std::string* variable)
 {
-    auto* p = new PropertyString();
-    p->Init(name, text, variable);
-    AddPropertyToSubGroup(group, subGroup, p);
-    return p;
+    return FindOrCreateSubGroup(group, subGroup)->AddStringProperty(name, text, variable);
 }
 
 PropertyResource* PropertyManager::AddResourcePropertyInSubGroup(const std::string& group,
@@ -288,10 +264,7 @@ PropertyResource* PropertyManager::AddResourcePropertyInSubGroup(const std::stri
                                                                  const std::string& name, const std::string& text,
                                                                  Resource** variable)
 {
-    auto* p = new PropertyResource();
-    p->Init(name, text, variable);
-    AddPropertyToSubGroup(group, subGroup, p);
-    return p;
+    return FindOrCreateSubGroup(group, subGroup)->AddResourceProperty(name, text, variable);
 }
 
 void PropertyManager::AddPropertyAlias(const std::string& group, const std::string& name, const std::string& alias)
