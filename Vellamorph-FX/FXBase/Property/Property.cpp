@@ -265,6 +265,21 @@ bool Property::CopyTo(Property* dst)
     }
     if (dst == this)
         return true;
+    CopySettingsTo(dst);
+    dst->editorTag = editorTag;
+    dst->defaultText = defaultText;
+    dst->name = name;
+    dst->editHeight = editHeight;
+
+    // The value only goes into a property of the same kind.
+    const int32_t type = GetPropertyType();
+    if (dst->GetPropertyType() == type)
+        CopyStoredValueTo(dst);
+    return true;
+}
+
+void Property::CopySettingsTo(Property* dst) const
+{
     CopyExposureTo(dst);
     dst->artnetLocation = artnetLocation;
     dst->artnetMinVal = artnetMinVal;
@@ -278,29 +293,26 @@ bool Property::CopyTo(Property* dst)
     dst->exposeRangeMax = exposeRangeMax;
     dst->curveColour = curveColour;
     dst->transferable = transferable;
-    dst->editorTag = editorTag;
-    dst->defaultText = defaultText;
-    dst->name = name;
-    dst->editHeight = editHeight;
+}
 
-    // The value only goes into a property of the same kind.
-    const int32_t type = GetPropertyType();
-    if (dst->GetPropertyType() != type)
-        return true;
-    switch (type) {
+// Copies the value of a property of the same kind: the text, the resource id, or the
+// channels, range and track of a number.
+void Property::CopyStoredValueTo(Property* dst)
+{
+    switch (GetPropertyType()) {
     case kTypeString:
         static_cast<PropertyString*>(dst)->value = static_cast<PropertyString*>(this)->value;
         break;
     case kTypeNumber: {
         const auto* src = static_cast<PropertyNumber*>(this);
         auto* out = static_cast<PropertyNumber*>(dst);
-        out->rangeMin = src->rangeMin;
-        out->rangeMax = src->rangeMax;
         if (out->numChannels != src->numChannels)
             out->SetNumChannels(src->numChannels);
         std::copy_n(src->values.begin(), src->numChannels, out->values.begin());
         if (keyframes)
             out->ReplaceTrack(keyframes->Clone());
+        out->rangeMin = src->rangeMin;
+        out->rangeMax = src->rangeMax;
         break;
     }
     case kTypeResource:
@@ -309,7 +321,6 @@ bool Property::CopyTo(Property* dst)
     default:
         break;
     }
-    return true;
 }
 
 bool Property::ApplyTo(Node* node, Property* dst, bool notify, CopyObserver* observer, bool copyDefault)
@@ -355,19 +366,7 @@ bool Property::ApplyTo(Node* node, Property* dst, bool notify, CopyObserver* obs
     }
     if (observer)
         observer->OnPropertyCopied(dst);
-    CopyExposureTo(dst);
-    dst->artnetLocation = artnetLocation;
-    dst->artnetMinVal = artnetMinVal;
-    dst->artnetMaxVal = artnetMaxVal;
-    dst->flags = (dst->flags & ~static_cast<uint32_t>(kCopiedFlags)) | (flags & kCopiedFlags);
-    if (HasFlag(kUserMinMax)) {
-        dst->userMin = userMin;
-        dst->userMax = userMax;
-    }
-    dst->exposeRangeMin = exposeRangeMin;
-    dst->exposeRangeMax = exposeRangeMax;
-    dst->transferable = transferable;
-    dst->curveColour = curveColour;
+    CopySettingsTo(dst);
     dst->Update(0.0f, true);
     if (notify)
         node->CommitPropertyChange(dst);
@@ -380,31 +379,8 @@ bool Property::CopyValueTo(Node* node, Property* dst, bool notify)
         VM_ASSERT_FAILED("false") << "invalid param";
         return false;
     }
-    const int32_t type = GetPropertyType();
-    if (dst != this && dst->GetPropertyType() == type) {
-        switch (type) {
-        case kTypeString:
-            static_cast<PropertyString*>(dst)->value = static_cast<PropertyString*>(this)->value;
-            break;
-        case kTypeNumber: {
-            const auto* src = static_cast<PropertyNumber*>(this);
-            auto* out = static_cast<PropertyNumber*>(dst);
-            if (out->numChannels != src->numChannels)
-                out->SetNumChannels(src->numChannels);
-            std::copy_n(src->values.begin(), src->numChannels, out->values.begin());
-            if (keyframes)
-                out->ReplaceTrack(keyframes->Clone());
-            out->rangeMin = src->rangeMin;
-            out->rangeMax = src->rangeMax;
-            break;
-        }
-        case kTypeResource:
-            static_cast<PropertyResource*>(dst)->resourceId = static_cast<PropertyResource*>(this)->resourceId;
-            break;
-        default:
-            break;
-        }
-    }
+    if (dst != this && dst->GetPropertyType() == GetPropertyType())
+        CopyStoredValueTo(dst);
     dst->SetFlag(kUserMinMax, HasFlag(kUserMinMax));
     if (HasFlag(kUserMinMax)) {
         dst->userMin = userMin;
