@@ -15,6 +15,7 @@
 #include "Vellamorph-FX/FXBase/Application/Events/StopEvent.h"
 #include "Vellamorph-FX/FXBase/Application/FrameUpdate.h"
 #include "Vellamorph-FX/FXBase/Application/GuidText.h"
+#include "Vellamorph-FX/FXBase/Application/ListMove.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
@@ -272,29 +273,11 @@ bool Layer::MoveNode(Node* node, Node* target, bool before)
     }
     // Refused before anything changes: moving a node onto itself, or between nodes that
     // are not both top-level nodes of this layer, would lose or duplicate an entry.
-    if (node == target || std::find(m_nodes.begin(), m_nodes.end(), node) == m_nodes.end() ||
-        std::find(m_nodes.begin(), m_nodes.end(), target) == m_nodes.end()) {
+    if (!AreTwoEntriesOf(m_nodes, node, target)) {
         VM_WARNING << "Layer::MoveNode: node and target must be two different nodes of the layer";
         return false;
     }
-    std::vector<Node*> order;
-    order.reserve(m_nodes.size());
-    for (Node* entry : m_nodes) {
-        if (entry == node)
-            continue;
-        if (entry == target) {
-            if (before) {
-                order.push_back(node);
-                order.push_back(target);
-            } else {
-                order.push_back(target);
-                order.push_back(node);
-            }
-            continue;
-        }
-        order.push_back(entry);
-    }
-    m_nodes.swap(order);
+    MoveBeside(m_nodes, node, target, before);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "Vellamorph-FX/FXBase/Application/Events/StopEvent.h"
 #include "Vellamorph-FX/FXBase/Application/FrameUpdate.h"
 #include "Vellamorph-FX/FXBase/Application/Layer.h"
+#include "Vellamorph-FX/FXBase/Application/ListMove.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Application/SoundCapture.h"
@@ -240,28 +241,12 @@ bool Scene::MoveLayer(Layer* layer, Layer* target, bool before)
     }
     // Refused before anything changes: otherwise the layer would be detached and placed
     // nowhere, or listed without a reference of the scene.
-    if (layer == target || std::find(layers.begin(), layers.end(), layer) == layers.end() ||
-        std::find(layers.begin(), layers.end(), target) == layers.end()) {
+    if (!AreTwoEntriesOf(layers, layer, target)) {
         VM_WARNING << "Scene::MoveLayer: layer and target must be two different layers of the scene";
         return false;
     }
     RemoveLayer(layer);
-    std::vector<Layer*> order;
-    order.reserve(layers.size() + 1);
-    for (Layer* entry : layers) {
-        if (entry == target) {
-            if (before) {
-                order.push_back(layer);
-                order.push_back(target);
-            } else {
-                order.push_back(target);
-                order.push_back(layer);
-            }
-            continue;
-        }
-        order.push_back(entry);
-    }
-    layers.swap(order);
+    MoveBeside(layers, layer, target, before);
     layer->SetScene(this);
     RebuildLayerGuidMap();
     return true;
