@@ -336,11 +336,8 @@ bool Property::ApplyTo(Node* node, Property* dst, bool notify, CopyObserver* obs
         return true;
     if (copyDefault)
         dst->defaultText = defaultText;
-    switch (type) {
-    case kTypeString:
-        static_cast<PropertyString*>(dst)->value = static_cast<PropertyString*>(this)->value;
-        break;
-    case kTypeNumber: {
+    if (type == kTypeNumber) {
+        // A number's range here only widens to take in the source's range and values.
         const auto* src = static_cast<PropertyNumber*>(this);
         auto* out = static_cast<PropertyNumber*>(dst);
         if (out->numChannels != src->numChannels)
@@ -356,13 +353,8 @@ bool Property::ApplyTo(Node* node, Property* dst, bool notify, CopyObserver* obs
         out->ReplaceTrack(keyframes ? keyframes->Clone() : nullptr);
         out->rangeMin = std::min(lo, out->rangeMin);
         out->rangeMax = std::max(hi, out->rangeMax);
-        break;
-    }
-    case kTypeResource:
-        static_cast<PropertyResource*>(dst)->resourceId = static_cast<PropertyResource*>(this)->resourceId;
-        break;
-    default:
-        break;
+    } else {
+        CopyStoredValueTo(dst);
     }
     if (observer)
         observer->OnPropertyCopied(dst);
