@@ -3,6 +3,7 @@
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-FX/FXBase/Application/AttributeText.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 
 namespace Vellamorph::FXBase {
 
@@ -24,18 +25,13 @@ void CuePoint::CopyTo(CuePoint* other) const
 
 bool CuePoint::SaveXml(SaveContext* context) const
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid saveCtx";
+    Core::Stream* s = SaveStream(context, "invalid saveCtx");
+    if (!s)
         return false;
-    }
-    if (!context->scriptStream) {
-        VM_ASSERT_FAILED("false") << "invalid scriptStream";
-        return false;
-    }
     const std::string line = "\t\t\t<CuePoint name=\"" + QuoteAttributeText(name) + "\" time=\"" +
                              std::to_string(time) + "\" colour=\"" +
                              std::to_string(static_cast<int32_t>(colour)) + "\" />\n";
-    Core::Stream::WriteString(*context->scriptStream, line, false);
+    Core::Stream::WriteString(*s, line, false);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-FX/FXBase/Application/CuePoint.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 
 #include <algorithm>
 
@@ -102,22 +103,17 @@ void CuePointManager::CopyTo(CuePointManager* other) const
 
 bool CuePointManager::SaveXml(SaveContext* context) const
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid saveCtx";
+    Core::Stream* s = SaveStream(context, "invalid saveCtx");
+    if (!s)
         return false;
-    }
-    if (!context->scriptStream) {
-        VM_ASSERT_FAILED("false") << "invalid scriptStream";
-        return false;
-    }
-    Core::Stream::WriteString(*context->scriptStream, "\t\t<CuePointManager>\n", false);
+    Core::Stream::WriteString(*s, "\t\t<CuePointManager>\n", false);
     for (const CuePoint* point : cuePoints) {
         if (!point->SaveXml(context)) {
             VM_ASSERT_FAILED("false") << "unable to save cue point";
             return false;
         }
     }
-    Core::Stream::WriteString(*context->scriptStream, "\t\t</CuePointManager>\n", false);
+    Core::Stream::WriteString(*s, "\t\t</CuePointManager>\n", false);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-FX/FXBase/Application/AttributeText.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
 
 namespace Vellamorph::FXBase {
@@ -32,18 +33,13 @@ void DisplayGroup::SetKey(int32_t value)
 
 bool DisplayGroup::SaveXml(SaveContext* context) const
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid saveCtx";
+    Core::Stream* s = SaveStream(context, "invalid saveCtx");
+    if (!s)
         return false;
-    }
-    if (!context->scriptStream) {
-        VM_ASSERT_FAILED("false") << "invalid scriptStream";
-        return false;
-    }
     const std::string line = "\t\t\t<DisplayGroup name=\"" + QuoteAttributeText(name) + "\" visible=\"" +
                              (visible ? "1" : "0") + "\" key=\"" + std::to_string(key) + "\">\n";
-    Core::Stream::WriteString(*context->scriptStream, line, false);
-    Core::Stream::WriteString(*context->scriptStream, "\t\t\t</DisplayGroup>\n", false);
+    Core::Stream::WriteString(*s, line, false);
+    Core::Stream::WriteString(*s, "\t\t\t</DisplayGroup>\n", false);
     return true;
 }
 

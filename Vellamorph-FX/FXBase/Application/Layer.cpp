@@ -15,12 +15,14 @@
 #include "Vellamorph-FX/FXBase/Application/Events/StopEvent.h"
 #include "Vellamorph-FX/FXBase/Application/FrameUpdate.h"
 #include "Vellamorph-FX/FXBase/Application/GuidText.h"
+#include "Vellamorph-FX/FXBase/Application/ListMove.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 #include "Vellamorph-FX/FXBase/Application/UpdateRecord.h"
 #include "Vellamorph-FX/FXBase/Effect/Effect.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
@@ -271,29 +273,11 @@ bool Layer::MoveNode(Node* node, Node* target, bool before)
     }
     // Refused before anything changes: moving a node onto itself, or between nodes that
     // are not both top-level nodes of this layer, would lose or duplicate an entry.
-    if (node == target || std::find(m_nodes.begin(), m_nodes.end(), node) == m_nodes.end() ||
-        std::find(m_nodes.begin(), m_nodes.end(), target) == m_nodes.end()) {
+    if (!AreTwoEntriesOf(m_nodes, node, target)) {
         VM_WARNING << "Layer::MoveNode: node and target must be two different nodes of the layer";
         return false;
     }
-    std::vector<Node*> order;
-    order.reserve(m_nodes.size());
-    for (Node* entry : m_nodes) {
-        if (entry == node)
-            continue;
-        if (entry == target) {
-            if (before) {
-                order.push_back(node);
-                order.push_back(target);
-            } else {
-                order.push_back(target);
-                order.push_back(node);
-            }
-            continue;
-        }
-        order.push_back(entry);
-    }
-    m_nodes.swap(order);
+    MoveBeside(m_nodes, node, target, before);
     return true;
 }
 
@@ -658,15 +642,10 @@ int32_t Layer::GetRefinementLevel(const char* propertyName, std::unordered_set<c
 
 bool Layer::SaveXml(SaveContext* context) const
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid saveCtx";
+    Core::Stream* stream = SaveStream(context, "invalid saveCtx");
+    if (!stream)
         return false;
-    }
-    if (!context->scriptStream) {
-        VM_ASSERT_FAILED("false") << "invalid scriptStream";
-        return false;
-    }
-    Core::Stream& s = *context->scriptStream;
+    Core::Stream& s = *stream;
     const std::string start = "\t\t<Layer name=\"" + QuoteAttributeText(name) + "\" expanded=\"" +
                               (expanded ? "1" : "0") + "\" visible=\"" + (visible ? "1" : "0") + "\" solo=\"" +
                               (solo ? "1" : "0") + "\" guid=\"" + QuoteAttributeText(guid) + "\" colour=\"" +
@@ -698,15 +677,9 @@ bool Layer::SaveXml(SaveContext* context) const
 
 bool Layer::LoadXml(DocumentLoadContext* context)
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid loadContext";
+    Core::XmlNode* element = CurrentLoadElement(context);
+    if (!element)
         return false;
-    }
-    Core::XmlNode* element = context->GetCurrentElement();
-    if (!element) {
-        VM_ASSERT_FAILED("false") << "invalid xmlNode";
-        return false;
-    }
     const char* nameText = element->GetAttributeValue("name");
     const char* expandedText = element->GetAttributeValue("expanded");
     const char* visibleText = element->GetAttributeValue("visible");
@@ -729,13 +702,7 @@ bool Layer::LoadXml(DocumentLoadContext* context)
     if (colourText)
         colour = LeadingInteger(colourText);
 
-    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
-        Core::XmlNode* child = element->GetChild(i);
-        if (!child) {
-            VM_ASSERT_FAILED("false") << "invalid childNode";
-            return false;
-        }
-        context->SetCurrentElement(child);
+    const bool childrenRead = ForEachChildElement(context, element, [this, context](Core::XmlNode* child) {
         if (child->name == "Time") {
             if (!time.LoadXml(context)) {
                 VM_ASSERT_FAILED("false") << "unable to load time";
@@ -753,12 +720,12 @@ bool Layer::LoadXml(DocumentLoadContext* context)
                 if (created)
                     created->Release();
                 VM_WARNING << "unable to create effect";
-                continue;
+                return true;
             }
             if (!effect->LoadXml(context)) {
                 VM_WARNING << "unable to load effect";
                 effect->Release();
-                continue;
+                return true;
             }
             effect->UpdateProperties(0.0f);
             if (effect->Initialise())
@@ -767,7 +734,10 @@ bool Layer::LoadXml(DocumentLoadContext* context)
                 VM_WARNING << "unable to create/initialise effect";
             effect->Release();
         }
-    }
+        return true;
+    });
+    if (!childrenRead)
+        return false;
     context->SetCurrentElement(element);
     RebuildHierarchy(true, true);
     return true;

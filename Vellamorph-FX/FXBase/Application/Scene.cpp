@@ -8,11 +8,13 @@
 #include "Vellamorph-FX/FXBase/Application/Events/StopEvent.h"
 #include "Vellamorph-FX/FXBase/Application/FrameUpdate.h"
 #include "Vellamorph-FX/FXBase/Application/Layer.h"
+#include "Vellamorph-FX/FXBase/Application/ListMove.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Application/SoundCapture.h"
 #include "Vellamorph-FX/FXBase/Application/UpdateRecord.h"
 #include "Vellamorph-FX/FXBase/Effect/Effect.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
 
 #include <algorithm>
@@ -239,28 +241,12 @@ bool Scene::MoveLayer(Layer* layer, Layer* target, bool before)
     }
     // Refused before anything changes: otherwise the layer would be detached and placed
     // nowhere, or listed without a reference of the scene.
-    if (layer == target || std::find(layers.begin(), layers.end(), layer) == layers.end() ||
-        std::find(layers.begin(), layers.end(), target) == layers.end()) {
+    if (!AreTwoEntriesOf(layers, layer, target)) {
         VM_WARNING << "Scene::MoveLayer: layer and target must be two different layers of the scene";
         return false;
     }
     RemoveLayer(layer);
-    std::vector<Layer*> order;
-    order.reserve(layers.size() + 1);
-    for (Layer* entry : layers) {
-        if (entry == target) {
-            if (before) {
-                order.push_back(layer);
-                order.push_back(target);
-            } else {
-                order.push_back(target);
-                order.push_back(layer);
-            }
-            continue;
-        }
-        order.push_back(entry);
-    }
-    layers.swap(order);
+    MoveBeside(layers, layer, target, before);
     layer->SetScene(this);
     RebuildLayerGuidMap();
     return true;
@@ -478,17 +464,12 @@ bool Scene::AskLayersAtTime(double time) const
 
 bool Scene::WriteStartTag(SaveContext* context) const
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid saveContext";
+    Core::Stream* s = SaveStream(context, "invalid saveContext");
+    if (!s)
         return false;
-    }
-    if (!context->scriptStream) {
-        VM_ASSERT_FAILED("false") << "invalid scriptStream";
-        return false;
-    }
     const std::string start = "\t<Scene name=\"" + QuoteAttributeText(name) + "\" progress=\"" +
                               (progress ? "1" : "0") + "\" id=\"" + std::to_string(id) + "\">\n";
-    Core::Stream::WriteString(*context->scriptStream, start, false);
+    Core::Stream::WriteString(*s, start, false);
     return true;
 }
 
@@ -522,15 +503,9 @@ bool Scene::SaveLayerXml(SaveContext* context, Layer* layer) const
 
 bool Scene::LoadXml(DocumentLoadContext* context)
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid loadContext";
+    Core::XmlNode* element = CurrentLoadElement(context);
+    if (!element)
         return false;
-    }
-    Core::XmlNode* element = context->GetCurrentElement();
-    if (!element) {
-        VM_ASSERT_FAILED("false") << "invalid xmlNode";
-        return false;
-    }
     const char* nameText = element->GetAttributeValue("name");
     if (!nameText) {
         VM_ASSERT_FAILED("false") << "unable to find name attribute";
@@ -543,15 +518,9 @@ bool Scene::LoadXml(DocumentLoadContext* context)
         id = LeadingInteger(idText);
         NoteLoadedId(id);
     }
-    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
-        Core::XmlNode* child = element->GetChild(i);
-        if (!child) {
-            VM_ASSERT_FAILED("false") << "invalid childNode";
-            return false;
-        }
-        context->SetCurrentElement(child);
+    const bool childrenRead = ForEachChildElement(context, element, [this, context](Core::XmlNode* child) {
         if (child->name != "Layer")
-            continue;
+            return true;
         auto* layer = new Layer();
         if (!layer->LoadXml(context)) {
             VM_ASSERT_FAILED("false") << "unable to load layer";
@@ -559,7 +528,10 @@ bool Scene::LoadXml(DocumentLoadContext* context)
             return false;
         }
         AddLayer(layer);
-    }
+        return true;
+    });
+    if (!childrenRead)
+        return false;
     context->SetCurrentElement(element);
     return true;
 }

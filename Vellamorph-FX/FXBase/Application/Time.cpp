@@ -6,6 +6,7 @@
 #include "Vellamorph-FX/FXBase/Application/NumericConversion.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 
 #include <algorithm>
 #include <limits>
@@ -262,46 +263,29 @@ bool Time::Rescale(int32_t oldBase, int32_t newBase)
 
 bool Time::SaveXml(SaveContext* context) const
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid saveContext";
+    Core::Stream* s = SaveStream(context, "invalid saveContext");
+    if (!s)
         return false;
-    }
-    if (!context->scriptStream) {
-        VM_ASSERT_FAILED("false") << "invalid scriptStream";
-        return false;
-    }
-    Core::Stream::Printf(*context->scriptStream, "\t<Time>\n");
+    Core::Stream::Printf(*s, "\t<Time>\n");
     for (const TimeSegment* s : segments) {
         if (!s->SaveXml(context)) {
             VM_ASSERT_FAILED("false") << "unable to save timeSegment";
             return false;
         }
     }
-    Core::Stream::Printf(*context->scriptStream, "\t</Time>\n");
+    Core::Stream::Printf(*s, "\t</Time>\n");
     return true;
 }
 
 bool Time::LoadXml(DocumentLoadContext* context)
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid loadContext";
+    const Core::XmlNode* element = CurrentLoadElement(context);
+    if (!element)
         return false;
-    }
-    const Core::XmlNode* element = context->GetCurrentElement();
-    if (!element) {
-        VM_ASSERT_FAILED("false") << "invalid xmlNode";
-        return false;
-    }
     // Every Segment child is read, as the streaming loader does.
-    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
-        Core::XmlNode* child = element->GetChild(i);
-        if (!child) {
-            VM_ASSERT_FAILED("false") << "invalid childNode";
-            return false;
-        }
-        context->SetCurrentElement(child);
+    return ForEachChildElement(context, element, [this, context](Core::XmlNode* child) {
         if (child->name != "Segment")
-            continue;
+            return true;
         TimeSegment* segment = new TimeSegment();
         if (!segment->LoadXml(context)) {
             VM_ASSERT_FAILED("false") << "unable to load segment";
@@ -309,8 +293,8 @@ bool Time::LoadXml(DocumentLoadContext* context)
             return false;
         }
         AddSegment(segment);
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace Vellamorph::FXBase

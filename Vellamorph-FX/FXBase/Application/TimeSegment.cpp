@@ -5,6 +5,7 @@
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/NumericConversion.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 
 namespace Vellamorph::FXBase {
@@ -79,15 +80,10 @@ void TimeSegment::SetPropertyGroup(PropertyGroup* group)
 
 bool TimeSegment::SaveXml(SaveContext* context) const
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid saveContext";
+    Core::Stream* stream = SaveStream(context, "invalid saveContext");
+    if (!stream)
         return false;
-    }
-    if (!context->scriptStream) {
-        VM_ASSERT_FAILED("false") << "invalid scriptStream";
-        return false;
-    }
-    Core::Stream& s = *context->scriptStream;
+    Core::Stream& s = *stream;
     if (name.empty())
         Core::Stream::Printf(s, "\t<Segment start=\"%d\" end=\"%d\" startOffset=\"%d\" anchors=\"%d\" uid=\"%d\" />\n",
                              start, end, startOffset, anchors, uid);
@@ -101,15 +97,9 @@ bool TimeSegment::SaveXml(SaveContext* context) const
 
 bool TimeSegment::LoadXml(DocumentLoadContext* context)
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid loadContext";
+    const Core::XmlNode* element = CurrentLoadElement(context);
+    if (!element)
         return false;
-    }
-    const Core::XmlNode* element = context->GetCurrentElement();
-    if (!element) {
-        VM_ASSERT_FAILED("false") << "invalid xmlNode";
-        return false;
-    }
     const char* startText = element->GetAttributeValue("start");
     const char* endText = element->GetAttributeValue("end");
     if (!startText || !endText) {

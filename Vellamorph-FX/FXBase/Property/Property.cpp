@@ -10,6 +10,7 @@
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Application/CopyObserver.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyDivider.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
@@ -264,6 +265,21 @@ bool Property::CopyTo(Property* dst)
     }
     if (dst == this)
         return true;
+    CopySettingsTo(dst);
+    dst->editorTag = editorTag;
+    dst->defaultText = defaultText;
+    dst->name = name;
+    dst->editHeight = editHeight;
+
+    // The value only goes into a property of the same kind.
+    const int32_t type = GetPropertyType();
+    if (dst->GetPropertyType() == type)
+        CopyStoredValueTo(dst);
+    return true;
+}
+
+void Property::CopySettingsTo(Property* dst) const
+{
     CopyExposureTo(dst);
     dst->artnetLocation = artnetLocation;
     dst->artnetMinVal = artnetMinVal;
@@ -277,29 +293,26 @@ bool Property::CopyTo(Property* dst)
     dst->exposeRangeMax = exposeRangeMax;
     dst->curveColour = curveColour;
     dst->transferable = transferable;
-    dst->editorTag = editorTag;
-    dst->defaultText = defaultText;
-    dst->name = name;
-    dst->editHeight = editHeight;
+}
 
-    // The value only goes into a property of the same kind.
-    const int32_t type = GetPropertyType();
-    if (dst->GetPropertyType() != type)
-        return true;
-    switch (type) {
+// Copies the value of a property of the same kind: the text, the resource id, or the
+// channels, range and track of a number.
+void Property::CopyStoredValueTo(Property* dst)
+{
+    switch (GetPropertyType()) {
     case kTypeString:
         static_cast<PropertyString*>(dst)->value = static_cast<PropertyString*>(this)->value;
         break;
     case kTypeNumber: {
         const auto* src = static_cast<PropertyNumber*>(this);
         auto* out = static_cast<PropertyNumber*>(dst);
-        out->rangeMin = src->rangeMin;
-        out->rangeMax = src->rangeMax;
         if (out->numChannels != src->numChannels)
             out->SetNumChannels(src->numChannels);
         std::copy_n(src->values.begin(), src->numChannels, out->values.begin());
         if (keyframes)
             out->ReplaceTrack(keyframes->Clone());
+        out->rangeMin = src->rangeMin;
+        out->rangeMax = src->rangeMax;
         break;
     }
     case kTypeResource:
@@ -308,7 +321,6 @@ bool Property::CopyTo(Property* dst)
     default:
         break;
     }
-    return true;
 }
 
 bool Property::ApplyTo(Node* node, Property* dst, bool notify, CopyObserver* observer, bool copyDefault)
@@ -324,11 +336,8 @@ bool Property::ApplyTo(Node* node, Property* dst, bool notify, CopyObserver* obs
         return true;
     if (copyDefault)
         dst->defaultText = defaultText;
-    switch (type) {
-    case kTypeString:
-        static_cast<PropertyString*>(dst)->value = static_cast<PropertyString*>(this)->value;
-        break;
-    case kTypeNumber: {
+    if (type == kTypeNumber) {
+        // A number's range here only widens to take in the source's range and values.
         const auto* src = static_cast<PropertyNumber*>(this);
         auto* out = static_cast<PropertyNumber*>(dst);
         if (out->numChannels != src->numChannels)
@@ -344,29 +353,12 @@ bool Property::ApplyTo(Node* node, Property* dst, bool notify, CopyObserver* obs
         out->ReplaceTrack(keyframes ? keyframes->Clone() : nullptr);
         out->rangeMin = std::min(lo, out->rangeMin);
         out->rangeMax = std::max(hi, out->rangeMax);
-        break;
-    }
-    case kTypeResource:
-        static_cast<PropertyResource*>(dst)->resourceId = static_cast<PropertyResource*>(this)->resourceId;
-        break;
-    default:
-        break;
+    } else {
+        CopyStoredValueTo(dst);
     }
     if (observer)
         observer->OnPropertyCopied(dst);
-    CopyExposureTo(dst);
-    dst->artnetLocation = artnetLocation;
-    dst->artnetMinVal = artnetMinVal;
-    dst->artnetMaxVal = artnetMaxVal;
-    dst->flags = (dst->flags & ~static_cast<uint32_t>(kCopiedFlags)) | (flags & kCopiedFlags);
-    if (HasFlag(kUserMinMax)) {
-        dst->userMin = userMin;
-        dst->userMax = userMax;
-    }
-    dst->exposeRangeMin = exposeRangeMin;
-    dst->exposeRangeMax = exposeRangeMax;
-    dst->transferable = transferable;
-    dst->curveColour = curveColour;
+    CopySettingsTo(dst);
     dst->Update(0.0f, true);
     if (notify)
         node->CommitPropertyChange(dst);
@@ -379,31 +371,8 @@ bool Property::CopyValueTo(Node* node, Property* dst, bool notify)
         VM_ASSERT_FAILED("false") << "invalid param";
         return false;
     }
-    const int32_t type = GetPropertyType();
-    if (dst != this && dst->GetPropertyType() == type) {
-        switch (type) {
-        case kTypeString:
-            static_cast<PropertyString*>(dst)->value = static_cast<PropertyString*>(this)->value;
-            break;
-        case kTypeNumber: {
-            const auto* src = static_cast<PropertyNumber*>(this);
-            auto* out = static_cast<PropertyNumber*>(dst);
-            if (out->numChannels != src->numChannels)
-                out->SetNumChannels(src->numChannels);
-            std::copy_n(src->values.begin(), src->numChannels, out->values.begin());
-            if (keyframes)
-                out->ReplaceTrack(keyframes->Clone());
-            out->rangeMin = src->rangeMin;
-            out->rangeMax = src->rangeMax;
-            break;
-        }
-        case kTypeResource:
-            static_cast<PropertyResource*>(dst)->resourceId = static_cast<PropertyResource*>(this)->resourceId;
-            break;
-        default:
-            break;
-        }
-    }
+    if (dst != this && dst->GetPropertyType() == GetPropertyType())
+        CopyStoredValueTo(dst);
     dst->SetFlag(kUserMinMax, HasFlag(kUserMinMax));
     if (HasFlag(kUserMinMax)) {
         dst->userMin = userMin;
@@ -620,15 +589,9 @@ void Property::WriteElement(Core::Stream& s)
 
 bool Property::LoadXml(DocumentLoadContext* context)
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid loadContext";
+    Core::XmlNode* element = CurrentLoadElement(context);
+    if (!element)
         return false;
-    }
-    Core::XmlNode* element = context->GetCurrentElement();
-    if (!element) {
-        VM_ASSERT_FAILED("false") << "invalid xmlNode";
-        return false;
-    }
     const char* valueText = element->GetAttributeValue("value");
     if (!valueText) {
         VM_ASSERT_FAILED("false") << "invalid property node";
@@ -663,16 +626,11 @@ bool Property::LoadXml(DocumentLoadContext* context)
     if (const char* text = element->GetAttributeValue("editHeight"))
         editHeight = ParseInt32(text);
 
-    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
-        Core::XmlNode* child = element->GetChild(i);
-        if (!child) {
-            VM_ASSERT_FAILED("false") << "invalid childNode";
-            return false;
-        }
-        context->SetCurrentElement(child);
-        if (child->name == "Keyframe" && !LoadKeyframes(context, child))
-            return false;
-    }
+    const bool childrenRead = ForEachChildElement(context, element, [this, context](Core::XmlNode* child) {
+        return child->name != "Keyframe" || LoadKeyframes(context, child);
+    });
+    if (!childrenRead)
+        return false;
 
     if (Node* node = GetNode()) {
         Update(0.0f, true);

@@ -154,6 +154,8 @@ private:
     void ReplaceTrack(Core::Keyframe* track);
     void RebindEnvelopes();
     void CopyExposureTo(Property* dst) const;
+    void CopySettingsTo(Property* dst) const;
+    void CopyStoredValueTo(Property* dst);
     bool LoadKeyframes(DocumentLoadContext* context, Core::XmlNode* element);
     void WriteElement(Core::Stream& stream);
 

@@ -7,6 +7,8 @@
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 #include "Vellamorph-FX/FXBase/Application/NumericConversion.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
+#include "Vellamorph-FX/FXBase/Property/NamedLookup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyDivider.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
@@ -169,18 +171,12 @@ Property* PropertyGroup::FindProperty(const char* propertyName) const
 
 Property* PropertyGroup::FindPropertyStr(const std::string& propertyName) const
 {
-    for (Property* p : properties)
-        if (p->name == propertyName)
-            return p;
-    return nullptr;
+    return FindByName(properties, propertyName);
 }
 
 Property* PropertyGroup::FindPropertyByAlias(const std::string& alias) const
 {
-    for (Property* p : properties)
-        if (p->HasAlias(alias))
-            return p;
-    return nullptr;
+    return FindByAlias(properties, alias);
 }
 
 void PropertyGroup::CollectProperties(std::vector<Property*>& out) const
@@ -237,18 +233,12 @@ bool PropertyGroup::DeleteSubGroup(PropertyGroup* group)
 
 PropertyGroup* PropertyGroup::FindSubGroup(const std::string& groupName) const
 {
-    for (PropertyGroup* g : subGroups)
-        if (g->name == groupName)
-            return g;
-    return nullptr;
+    return FindByName(subGroups, groupName);
 }
 
 PropertyGroup* PropertyGroup::FindSubGroupByAlias(const std::string& alias) const
 {
-    for (PropertyGroup* g : subGroups)
-        if (g->HasAlias(alias))
-            return g;
-    return nullptr;
+    return FindByAlias(subGroups, alias);
 }
 
 void PropertyGroup::RemoveAll(bool detach)
@@ -483,28 +473,16 @@ bool PropertyGroup::SaveXml(SaveContext* context) const
 
 bool PropertyGroup::LoadXml(DocumentLoadContext* context)
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid loadContext";
+    Core::XmlNode* element = CurrentLoadElement(context);
+    if (!element)
         return false;
-    }
-    Core::XmlNode* element = context->GetCurrentElement();
-    if (!element) {
-        VM_ASSERT_FAILED("false") << "invalid xmlNode";
-        return false;
-    }
     const char* expand = element->GetAttributeValue("expand");
     if (!expand) {
         VM_ASSERT_FAILED("false") << "invalid propertyGroup node";
         return false;
     }
     expanded = ParseInt32(expand) != 0;
-    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
-        Core::XmlNode* child = element->GetChild(i);
-        if (!child) {
-            VM_ASSERT_FAILED("false") << "invalid childNode";
-            return false;
-        }
-        context->SetCurrentElement(child);
+    return ForEachChildElement(context, element, [this, context](Core::XmlNode* child) {
         const std::string& kind = child->name;
         if (kind == "PropertyGroup" || kind == "GRP") {
             const char* groupName = child->GetAttributeValue("name");
@@ -520,13 +498,13 @@ bool PropertyGroup::LoadXml(DocumentLoadContext* context)
             const char* propertyName = child->GetAttributeValue("name");
             if (!propertyName) {
                 VM_ASSERT_FAILED("false") << "invalid property";
-                continue;
+                return true;
             }
             if (Property* p = FindPropertyStr(propertyName))
                 p->LoadXml(context);
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace Vellamorph::FXBase

@@ -4,6 +4,8 @@
 #include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
+#include "Vellamorph-FX/FXBase/Property/ElementIo.h"
+#include "Vellamorph-FX/FXBase/Property/NamedLookup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyDivider.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
@@ -121,18 +123,12 @@ PropertyGroup* PropertyManager::FindGroup(const char* groupName) const
 
 PropertyGroup* PropertyManager::FindGroupStr(const std::string& groupName) const
 {
-    for (PropertyGroup* g : m_groups)
-        if (g->name == groupName)
-            return g;
-    return nullptr;
+    return FindByName(m_groups, groupName);
 }
 
 PropertyGroup* PropertyManager::FindGroupByAlias(const std::string& alias) const
 {
-    for (PropertyGroup* g : m_groups)
-        if (g->HasAlias(alias))
-            return g;
-    return nullptr;
+    return FindByAlias(m_groups, alias);
 }
 
 void PropertyManager::SortGroups()
@@ -189,67 +185,52 @@ bool PropertyManager::AddProperty(const std::string& groupName, Property* proper
 bool PropertyManager::AddPropertyToSubGroup(const std::string& groupName, const std::string& subGroupName,
                                             Property* property)
 {
+    return FindOrCreateSubGroup(groupName, subGroupName)->AddProperty(property);
+}
+
+PropertyGroup* PropertyManager::FindOrCreateSubGroup(const std::string& groupName, const std::string& subGroupName)
+{
     PropertyGroup* g = FindOrCreateGroup(groupName);
-    PropertyGroup* sub = g->FindSubGroup(subGroupName);
-    if (!sub) {
-        auto* created = new PropertyGroup(subGroupName);
-        g->AddSubGroup(created);
-        created->Release();
-        sub = created;
-    }
-    return sub->AddProperty(property);
+    if (PropertyGroup* sub = g->FindSubGroup(subGroupName))
+        return sub;
+    auto* created = new PropertyGroup(subGroupName);
+    g->AddSubGroup(created);
+    created->Release();
+    return created;
 }
 
 PropertyNumber* PropertyManager::AddIntProperty(const std::string& group, const std::string& name,
                                                 const std::string& text, int32_t* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitInt(name, text, variable);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddIntProperty(name, text, variable);
 }
 
 PropertyNumber* PropertyManager::AddFloatProperty(const std::string& group, const std::string& name,
                                                   const std::string& text, float* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitFloat(name, text, variable);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddFloatProperty(name, text, variable);
 }
 
 PropertyString* PropertyManager::AddStringProperty(const std::string& group, const std::string& name,
                                                    const std::string& text, std::string* variable)
 {
-    auto* p = new PropertyString();
-    p->Init(name, text, variable);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddStringProperty(name, text, variable);
 }
 
 PropertyResource* PropertyManager::AddResourceProperty(const std::string& group, const std::string& name,
                                                        const std::string& text, Resource** variable)
 {
-    auto* p = new PropertyResource();
-    p->Init(name, text, variable);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddResourceProperty(name, text, variable);
 }
 
 PropertyDivider* PropertyManager::AddDivider(const std::string& group, const std::string& label)
 {
-    auto* p = new PropertyDivider();
-    p->Init(label);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddDivider(label);
 }
 
 PropertySpacer* PropertyManager::AddSpacer(const std::string& group, const std::string& name)
 {
-    auto* p = new PropertySpacer();
-    p->Init(name);
-    AddProperty(group, p);
-    return p;
+    return FindOrCreateGroup(group)->AddSpacer(name);
 }
 
 PropertyNumber* PropertyManager::AddButtonProperty(const std::string& group, const std::string& name)
@@ -261,30 +242,21 @@ PropertyNumber* PropertyManager::AddIntPropertyInSubGroup(const std::string& gro
                                                           const std::string& name, const std::string& text,
                                                           int32_t* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitInt(name, text, variable);
-    AddPropertyToSubGroup(group, subGroup, p);
-    return p;
+    return FindOrCreateSubGroup(group, subGroup)->AddIntProperty(name, text, variable);
 }
 
 PropertyNumber* PropertyManager::AddFloatPropertyInSubGroup(const std::string& group, const std::string& subGroup,
                                                             const std::string& name, const std::string& text,
                                                             float* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitFloat(name, text, variable);
-    AddPropertyToSubGroup(group, subGroup, p);
-    return p;
+    return FindOrCreateSubGroup(group, subGroup)->AddFloatProperty(name, text, variable);
 }
 
 PropertyString* PropertyManager::AddStringPropertyInSubGroup(const std::string& group, const std::string& subGroup,
                                                              const std::string& name, const std::string& text,
                                                              std::string* variable)
 {
-    auto* p = new PropertyString();
-    p->Init(name, text, variable);
-    AddPropertyToSubGroup(group, subGroup, p);
-    return p;
+    return FindOrCreateSubGroup(group, subGroup)->AddStringProperty(name, text, variable);
 }
 
 PropertyResource* PropertyManager::AddResourcePropertyInSubGroup(const std::string& group,
@@ -292,10 +264,7 @@ PropertyResource* PropertyManager::AddResourcePropertyInSubGroup(const std::stri
                                                                  const std::string& name, const std::string& text,
                                                                  Resource** variable)
 {
-    auto* p = new PropertyResource();
-    p->Init(name, text, variable);
-    AddPropertyToSubGroup(group, subGroup, p);
-    return p;
+    return FindOrCreateSubGroup(group, subGroup)->AddResourceProperty(name, text, variable);
 }
 
 void PropertyManager::AddPropertyAlias(const std::string& group, const std::string& name, const std::string& alias)
@@ -335,15 +304,10 @@ void PropertyManager::SetPropertyRange(const std::string& group, const std::stri
 
 bool PropertyManager::SaveXml(SaveContext* context) const
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid saveContext";
+    Core::Stream* s = SaveStream(context, "invalid saveContext");
+    if (!s)
         return false;
-    }
-    if (!context->scriptStream) {
-        VM_ASSERT_FAILED("false") << "invalid scriptStream";
-        return false;
-    }
-    Core::Stream::Printf(*context->scriptStream, "\t<PropertyManager>\n");
+    Core::Stream::Printf(*s, "\t<PropertyManager>\n");
     for (const PropertyGroup* g : m_groups) {
         if (context->changedValuesOnly && g->name == "Time")
             continue;
@@ -352,44 +316,32 @@ bool PropertyManager::SaveXml(SaveContext* context) const
             return false;
         }
     }
-    Core::Stream::Printf(*context->scriptStream, "\t</PropertyManager>\n");
+    Core::Stream::Printf(*s, "\t</PropertyManager>\n");
     return true;
 }
 
 bool PropertyManager::LoadXml(DocumentLoadContext* context)
 {
-    if (!context) {
-        VM_ASSERT_FAILED("false") << "invalid loadContext";
+    Core::XmlNode* element = CurrentLoadElement(context);
+    if (!element)
         return false;
-    }
-    Core::XmlNode* element = context->GetCurrentElement();
-    if (!element) {
-        VM_ASSERT_FAILED("false") << "invalid xmlNode";
-        return false;
-    }
-    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
-        Core::XmlNode* child = element->GetChild(i);
-        if (!child) {
-            VM_ASSERT_FAILED("false") << "invalid childNode";
-            return false;
-        }
-        context->SetCurrentElement(child);
+    return ForEachChildElement(context, element, [this, context](Core::XmlNode* child) {
         if (child->name != "PropertyGroup" && child->name != "GRP")
-            continue;
+            return true;
         const char* groupName = child->GetAttributeValue("name");
         if (!groupName) {
             VM_ASSERT_FAILED("false") << "invalid propertyGroup";
-            continue;
+            return true;
         }
         PropertyGroup* g = FindGroup(groupName);
         if (!g) {
             VM_WARNING << "unable to find propertyGroup: " << groupName;
-            continue;
+            return true;
         }
         if (!g->LoadXml(context))
             VM_ASSERT_FAILED("false") << "unable to load propertyGroup";
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace Vellamorph::FXBase

@@ -91,6 +91,7 @@ public:
 
 private:
     PropertyGroup* FindOrCreateGroup(const std::string& groupName);
+    PropertyGroup* FindOrCreateSubGroup(const std::string& groupName, const std::string& subGroupName);
 
     std::vector<PropertyGroup*> m_groups;
     Node* m_ownerNode = nullptr;

@@ -57,24 +57,23 @@ PropertyNumber::~PropertyNumber() = default;
 
 bool PropertyNumber::InitFloat(const std::string& propertyName, const std::string& text, float* variable)
 {
-    if (numChannels != 0) {
-        VM_ASSERT_FAILED("m_numChannels == 0") << "property allready created";
-        return false;
-    }
-    boundVariable = variable;
-    const bool ok = InitFromText(propertyName, text, false);
-    m_boundCount = variable ? numChannels : 0;
-    return ok;
+    return InitBound(propertyName, text, variable, false);
 }
 
 bool PropertyNumber::InitInt(const std::string& propertyName, const std::string& text, int32_t* variable)
+{
+    return InitBound(propertyName, text, variable, true);
+}
+
+bool PropertyNumber::InitBound(const std::string& propertyName, const std::string& text, void* variable,
+                               bool integer)
 {
     if (numChannels != 0) {
         VM_ASSERT_FAILED("m_numChannels == 0") << "property allready created";
         return false;
     }
     boundVariable = variable;
-    const bool ok = InitFromText(propertyName, text, true);
+    const bool ok = InitFromText(propertyName, text, integer);
     m_boundCount = variable ? numChannels : 0;
     return ok;
 }

@@ -93,6 +93,7 @@ private:
 
     // The track's result for time (held values while the hold flag is set), or null.
     const float* EvaluateTrack(float time);
+    bool InitBound(const std::string& propertyName, const std::string& text, void* variable, bool integer);
     bool IsAnimatable();
     void CommitChange();
 

@@ -1,26 +1,13 @@
 #pragma once
 // An empty row in a group's list (kind 4): no value; only its name.
-#include "Vellamorph-FX/FXBase/Property/Property.h"
+#include "Vellamorph-FX/FXBase/Property/ValuelessProperty.h"
 
 namespace Vellamorph::FXBase {
 
-class PropertySpacer : public Property {
+class PropertySpacer : public ValuelessProperty<Property::kTypeSpacer> {
 public:
     PropertySpacer() = default;
     ~PropertySpacer() override = default;
-
-    bool Init(const std::string& propertyName)
-    {
-        name = propertyName;
-        return true;
-    }
-
-    int32_t GetPropertyType() const override { return kTypeSpacer; }
-    int32_t GetNumChannels() const override { return 1; }
-    void Update(float /*time*/, bool /*write*/) override {}
-    std::string GetValueString() override { return name; }
-    void SetValueFromString(const std::string& /*text*/) override {}
-    void* GetBoundVariable() const override { return nullptr; }
 };
 
 } // namespace Vellamorph::FXBase

@@ -2,7 +2,6 @@
 // Node doubles for the node, registry and element tests: an effect with an engine node of
 // its own that records the events it receives, a small node catalogue, and a save context
 // over memory.
-#include "Vellamorph-Core/Core/System/MemStream.h"
 #include "Vellamorph-Core/Core/System/XmlDocument.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/Events/Event.h"
@@ -10,6 +9,7 @@
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Effect/Effect.h"
 #include "Vellamorph-Scenegraph/BaseNode.h"
+#include "tests/Vellamorph-FX/FXBase/Property/MemoryXmlContexts.h"
 
 #include <cstdint>
 #include <string>
@@ -98,31 +98,7 @@ inline Factory* NewTestFactory()
     return factory;
 }
 
-// A save context writing into memory; Text() is what was written so far.
-class MemorySave {
-public:
-    MemorySave() : stream(new Core::MemStream()), context(stream) {}
-    std::string Text() const
-    {
-        return std::string(reinterpret_cast<const char*>(stream->GetBuffer()), stream->GetSize());
-    }
-
-    Core::MemStream* stream;  // owned by the context
-    SaveContext context;
-};
-
-// Parses text and makes its root element the context's current element.
-class MemoryLoad {
-public:
-    explicit MemoryLoad(const std::string& text) : document(new Core::XmlDocument()), context(document)
-    {
-        parsed = document->Parse(text.c_str(), 0);
-        context.SetCurrentElement(parsed && document->GetNumChildren() > 0 ? document->GetChild(0) : nullptr);
-    }
-
-    Core::XmlDocument* document;  // owned by the context
-    DocumentLoadContext context;
-    bool parsed = false;
-};
+using MemoryXml::MemoryLoad;
+using MemoryXml::MemorySave;
 
 } // namespace Vellamorph::FXBase::NodeDoubles

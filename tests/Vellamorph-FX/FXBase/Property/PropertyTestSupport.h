@@ -1,13 +1,13 @@
 #pragma once
 // Helpers of the property tests: a node double that records change reports and answers a
 // chosen widget, a save context over a memory stream, and element loading from XML text.
-#include "Vellamorph-Core/Core/System/MemStream.h"
 #include "Vellamorph-Core/Core/System/XmlDocument.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
+#include "tests/Vellamorph-FX/FXBase/Property/MemoryXmlContexts.h"
 
 #include <string>
 #include <vector>
@@ -49,31 +49,7 @@ public:
     std::string notEditable;
 };
 
-// A save context writing into memory; Text() is what was written so far.
-class MemorySave {
-public:
-    MemorySave() : stream(new Core::MemStream()), context(stream) {}
-    std::string Text() const
-    {
-        return std::string(reinterpret_cast<const char*>(stream->GetBuffer()), stream->GetSize());
-    }
-
-    Core::MemStream* stream;  // owned by the context
-    SaveContext context;
-};
-
-// Parses text and makes its root element the context's current element.
-class MemoryLoad {
-public:
-    explicit MemoryLoad(const std::string& text) : document(new Core::XmlDocument()), context(document)
-    {
-        parsed = document->Parse(text.c_str(), 0);
-        context.SetCurrentElement(parsed ? document->GetChild(0) : nullptr);
-    }
-
-    Core::XmlDocument* document;  // owned by the context
-    DocumentLoadContext context;
-    bool parsed = false;
-};
+using MemoryXml::MemoryLoad;
+using MemoryXml::MemorySave;
 
 } // namespace Vellamorph::FXBase::Doubles
