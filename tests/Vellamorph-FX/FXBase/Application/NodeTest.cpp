@@ -325,19 +325,22 @@ INSTANTIATE_TEST_SUITE_P(
                      0},
         AccessorCase{"LayerNode", "index < GetNumNodes()",
                      [](uint32_t i) {
-                         Layer layer;
+                         auto* layer = new Layer();
                          auto* node = new TestEffect();
-                         layer.AddNode(node);
+                         layer->AddNode(node);
                          node->Release();
-                         return layer.GetNode(i) == nullptr;
+                         const bool none = layer->GetNode(i) == nullptr;
+                         layer->Release();
+                         return none;
                      },
                      1},
         AccessorCase{"SceneLayer", "index < GetNumLayers()",
                      [](uint32_t i) {
-                         Scene scene;
-                         Layer layer;
-                         scene.layers.push_back(&layer);
-                         return scene.GetLayer(i) == nullptr;
+                         auto* scene = new Scene();
+                         scene->AddLayer(new Layer());
+                         const bool none = scene->GetLayer(i) == nullptr;
+                         scene->Release();
+                         return none;
                      },
                      1},
         AccessorCase{"Resource", "index < GetNumResources()",
