@@ -8,7 +8,8 @@
 #include "Vellamorph-FX/FXBase/Application/OutputFeedManager.h"
 #include "Vellamorph-FX/FXBase/Application/RenderQueue.h"
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
-#include "Vellamorph-FX/FXBase/Resource/ResourceManager.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
+#include "Vellamorph-FX/FXBase/Resource/Resource.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
 
 #include <algorithm>
@@ -114,6 +115,13 @@ void Document::SetCurrent(Document* document)
 int32_t Document::GetCurrentTimeBase()
 {
     return g_current ? g_current->m_timeBase : kFallbackTimeBase;
+}
+
+FactoryManager* Document::GetCurrentFactoryManager()
+{
+    if (g_current && g_current->factoryManager)
+        return g_current->factoryManager;
+    return FactoryManager::GetInstance();
 }
 
 int32_t Document::GetCurrentArtnetOffset()

@@ -86,6 +86,8 @@ public:
     static int32_t GetCurrentArtnetOffset();
     static uint32_t GetNumLoadedDocuments();
     static Document* GetLoadedDocument(uint32_t index);
+    // The current document's factory registry, else the process-wide one (may be null).
+    static FactoryManager* GetCurrentFactoryManager();
 
     int32_t GetTimeBase() const { return m_timeBase; }
     // A time base read from a file: 0 becomes 100, a negative one is refused (false).

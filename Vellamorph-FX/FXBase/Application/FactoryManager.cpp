@@ -4,6 +4,7 @@
 #include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-Core/Core/System/XmlNode.h"
 #include "Vellamorph-FX/FXBase/Application/Factory.h"
+#include "Vellamorph-FX/FXBase/Resource/ResourceImporter.h"
 
 #include <algorithm>
 #include <map>
@@ -116,8 +117,10 @@ ResourceImporter* FactoryManager::CreateResourceImporter(const std::string& clas
         for (const ImporterClassInfo& info : factory->importerClasses) {
             if (Core::CompareNoCase(info.classId, classId) != 0)
                 continue;
-            if (ResourceImporter* importer = factory->CreateResourceImporter(classId))
+            if (ResourceImporter* importer = factory->CreateResourceImporter(classId)) {
+                importer->SetClassInfo(info);
                 return importer;
+            }
         }
     }
     return nullptr;

@@ -3,7 +3,7 @@
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/NumericConversion.h"
 #include "Vellamorph-FX/FXBase/Resource/DummyResource.h"
-#include "Vellamorph-FX/FXBase/Resource/ResourceManager.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,10 +16,7 @@ namespace {
 Resource* Resolve(const ResourceManager& manager, int32_t id)
 {
     Resource* resource = manager.FindResourceById(id);
-    if (!resource)
-        return nullptr;
-    const char* classId = resource->GetClassId();
-    if (classId && std::strcmp(classId, DummyResource::kClassId) == 0)
+    if (!resource || resource->IsOfClass(DummyResource::kClassGuid))
         return nullptr;
     return resource;
 }

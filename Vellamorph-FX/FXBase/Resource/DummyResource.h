@@ -1,14 +1,24 @@
 #pragma once
-// Stands in for a resource that failed to load; resource properties resolve it to none.
+// Stands in for a resource that could not be made (or one of an asset's script), so the
+// element it came from is written back unchanged. Nodes never see it: resource properties
+// resolve it to none. fileName is what the element named; displayPath is set by Load.
 #include "Vellamorph-FX/FXBase/Resource/Resource.h"
 
 namespace Vellamorph::FXBase {
 
 class DummyResource : public Resource {
 public:
-    static constexpr const char* kClassId = "9C0D50C5-7F5B-456B-A8FE-A756B98A8585";
+    static const char kClassGuid[];
 
-    const char* GetClassId() const override { return kClassId; }
+    explicit DummyResource(ResourceImporter* importer) : Resource(importer) {}
+    ~DummyResource() override = default;
+
+    const char* GetClassGuid() const override { return kClassGuid; }
+    std::u16string GetFileName() const override { return displayPath; }
+    std::string GetTypeName() const override { return "<Failed to Load>"; }
+
+    std::u16string fileName;
+    std::u16string displayPath;
 };
 
 } // namespace Vellamorph::FXBase

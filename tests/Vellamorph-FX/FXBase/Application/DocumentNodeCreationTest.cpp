@@ -1,3 +1,4 @@
+#include "Vellamorph-FX/FXBase/Resource/DummyResource.h"
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
@@ -63,7 +64,7 @@ TEST(DocumentReloads, AQueuedResourceNobodyElseHoldsIsDropped)
     TestSupport::LogCapture log;
     Document document;
     EXPECT_FALSE(document.QueueResourceReload(nullptr));
-    auto* resource = new Resource();
+    auto* resource = new DummyResource(nullptr);
     EXPECT_TRUE(document.QueueResourceReload(resource));
     EXPECT_EQ(resource->GetRefCount(), 2);
     resource->Release();

@@ -5,7 +5,7 @@
 #include "Vellamorph-FX/FXBase/Application/Events/ToolbarsMenusChangedEvent.h"
 #include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
 #include "Vellamorph-FX/FXBase/Application/RenderQueue.h"
-#include "Vellamorph-FX/FXBase/Resource/ResourceManager.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Vellamorph-FX/FXBase/Application/DocumentTreeSupport.h"

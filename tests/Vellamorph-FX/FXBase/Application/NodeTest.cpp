@@ -1,3 +1,4 @@
+#include "Vellamorph-FX/FXBase/Resource/DummyResource.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 
 #include "Vellamorph-FX/FXBase/Application/DependencyList.h"
@@ -7,7 +8,7 @@
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
-#include "Vellamorph-FX/FXBase/Resource/ResourceManager.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
 #include "tests/Support/LogCapture.h"
@@ -346,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
         AccessorCase{"Resource", "index < GetNumResources()",
                      [](uint32_t i) {
                          ResourceManager manager;
-                         manager.AddResource(new Resource());
+                         manager.AddResource(new DummyResource(nullptr));
                          return manager.GetResource(i) == nullptr;
                      },
                      1},

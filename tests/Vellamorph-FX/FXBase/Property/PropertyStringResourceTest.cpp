@@ -3,7 +3,7 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyResource.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyString.h"
 #include "Vellamorph-FX/FXBase/Resource/DummyResource.h"
-#include "Vellamorph-FX/FXBase/Resource/ResourceManager.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,14 @@
 
 namespace Vellamorph::FXBase {
 namespace {
+
+class PlainResource : public Resource {
+public:
+    PlainResource() : Resource(nullptr) {}
+    const char* GetClassGuid() const override { return "00000000-0000-0000-0000-000000000001"; }
+    std::u16string GetFileName() const override { return std::u16string(); }
+    std::string GetTypeName() const override { return "Plain"; }
+};
 
 struct CrCase {
     const char* label;
@@ -55,13 +63,13 @@ protected:
     void SetUp() override
     {
         document.resourceManager = &manager;
-        auto* image = new Resource();
+        auto* image = new PlainResource();
         image->SetId(5);
-        auto* sub = new Resource();
+        auto* sub = new PlainResource();
         sub->SetId(3);
         image->AddSubResource(sub);
         sub->Release();
-        auto* missing = new DummyResource();
+        auto* missing = new DummyResource(nullptr);
         missing->SetId(6);
         manager.AddResource(image);
         manager.AddResource(missing);
