@@ -941,8 +941,11 @@ bool LoadProjectScript(DocumentLoadContext* context, Document* document, const c
     std::memset(buffer.get() + length, 0, 16);
     Core::MyFastXml parser;
     DocXmlInterface loader(context, document, mode);
-    const bool ok = parser.ProcessXml(buffer.get(), length, &loader);
-    if (!ok) {
+    bool ok = parser.ProcessXml(buffer.get(), length, &loader);
+    if (ok && !loader.IsComplete()) {
+        VM_WARNING << "Project script ends before its root element is closed";
+        ok = false;
+    } else if (!ok) {
         int32_t line = 0;
         const char* error = parser.GetError(line);
         if (error && mode != DocXmlInterface::SettingsOnly)

@@ -47,6 +47,8 @@ public:
     bool ProcessClose() override { return EndElement(); }
 
     void SetTargetLayer(Layer* layer);
+    // A root was read and every element it opened was closed again.
+    bool IsComplete() const { return m_rootSeen && m_elementStackPosition < 0; }
     // Top-level nodes of a paste, one reference each; the caller takes them over.
     std::vector<Node*> TakeCreatedNodes();
 

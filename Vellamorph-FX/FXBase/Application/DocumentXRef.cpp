@@ -81,7 +81,7 @@ bool Document::LoadXRefDocument(const std::u16string& path)
         Fail("Unable to open Vellamorph.Script.");
     } else {
         auto* referenced = new Document();
-        referenced->factoryManager = factoryManager;
+        referenced->Initialise();
         DocumentLoadContext context;
         int32_t offset = resourceManager ? resourceManager->GetMaxResourceId() : 0;
         for (const Document* other : xrefDocuments) {
