@@ -75,7 +75,7 @@ bool Document::Initialise()
         factoryManager = registry;
     }
     m_holdsFactoryManager = true;
-    m_ownedResourceManager = new ResourceManager();
+    m_ownedResourceManager = new ResourceManager(this);
     resourceManager = m_ownedResourceManager;
     renderQueue = new RenderQueue();
     return true;
@@ -156,6 +156,10 @@ void Document::Accept(TreeNodeIterator* iterator)
         return;
     }
     iterator->Visit(this);
+    if (resourceManager)
+        for (uint32_t i = 0; i < resourceManager->GetNumResources(); ++i)
+            if (Resource* resource = resourceManager->GetResource(i))
+                resource->Accept(iterator);
     for (uint32_t i = 0; i < scenes.size(); ++i)
         if (scenes[i])
             scenes[i]->Accept(iterator);
@@ -184,9 +188,11 @@ bool Document::AddScene(Scene* scene)
 
 bool Document::RemoveScene(Scene* scene)
 {
-    if (!DetachScene(scene))
+    const auto it = std::find(scenes.begin(), scenes.end(), scene);
+    if (!scene || it == scenes.end())
         return false;
-    scene->Release();
+    scenes.erase(it);
+    ReleaseScene(scene);
     return true;
 }
 
@@ -196,6 +202,8 @@ bool Document::DetachScene(Scene* scene)
     if (!scene || it == scenes.end())
         return false;
     scenes.erase(it);
+    // The caller owns it now; it must not point at a document that may go first.
+    scene->SetDocument(nullptr);
     return true;
 }
 
@@ -204,8 +212,17 @@ void Document::ClearScenes()
     // Released while still listed, so a scene that goes stops its layers first.
     for (uint32_t i = 0; i < scenes.size(); ++i)
         if (scenes[i])
-            scenes[i]->Release();
+            ReleaseScene(scenes[i]);
     scenes.clear();
+}
+
+void Document::ReleaseScene(Scene* scene)
+{
+    // A scene that outlives its place here forgets the document, which may go first.
+    const bool survives = scene->GetRefCount() > 1;
+    scene->Release();
+    if (survives && scene->document == this)
+        scene->SetDocument(nullptr);
 }
 
 Scene* Document::FindSceneById(int32_t id) const

@@ -148,6 +148,8 @@ public:
     // ---- members ----
     std::vector<Scene*> scenes;
     std::vector<Document*> xrefDocuments;
+    // The resource code's name for the referenced documents.
+    std::vector<Document*>& referencedDocuments = xrefDocuments;
     FactoryManager* factoryManager = nullptr;
     ResourceManager* resourceManager = nullptr;
     OutputFeedManager* outputFeedManager = nullptr;
@@ -157,6 +159,9 @@ public:
     ResourceCallback* resourceCallback = nullptr;
     Scene* progressScene = nullptr;
     int32_t currentTime = 0;
+    // The project settings' loading-screen resource ids; their resources are written first.
+    int32_t loadingScreenResource = 0;
+    int32_t loadingScreenResource2 = 0;
     RenderQueue* renderQueue = nullptr;
     DocumentSelection selection;
     bool selectionChanged = false;
@@ -173,6 +178,8 @@ public:
     std::vector<Resource*> pendingReloads;
 
 private:
+    void ReleaseScene(Scene* scene);
+
     int32_t m_timeBase = kDefaultTimeBase;
     DocumentEventListener* m_eventListener = nullptr;
     DocumentMessageHandler* m_messageHandler = nullptr;

@@ -2,7 +2,17 @@
 #include "Vellamorph-Core/Core/System/PathUtils.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-FX/FXBase/Application/Document.h"
+#include "Vellamorph-Core/Core/System/BaseFileArchive.h"
+#include "Vellamorph-Core/Core/System/StringUtils.h"
+#include "Vellamorph-FX/FXBase/Application/Events/LayerChangeEvent.h"
+#include "Vellamorph-FX/FXBase/Application/Layer.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
+#include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Resource/Resource.h"
+#include "Vellamorph-FX/FXBase/Resource/ResourceImporter.h"
+#include "Vellamorph-FX/FXBase/TreeNode/Iterators/RemapResourceId.h"
+
+#include <algorithm>
 
 namespace Vellamorph::FXBase {
 
@@ -32,20 +42,82 @@ bool Document::ReloadResource(Resource* resource)
 {
     if (!resource)
         return false;
-    // Recreating a resource from its importer comes with the resource classes; until then
-    // nothing can be recreated and the old resource stays.
-    VM_WARNING << "Document::ReloadResource : resource " << resource->GetId() << " cannot be recreated";
-    return false;
+    VM_MESSAGE << "Document::ReloadResource : reloading " << Core::WideToNarrow(resource->GetDisplayName());
+    for (Scene* scene : scenes)
+        if (scene)
+            scene->audioSources.clear();
+
+    // Source files are read from disk, not from the project archive.
+    Core::ScopedFileArchive fromDisk(nullptr);
+    Resource* fresh = nullptr;
+    if (!resource->Recreate(&fresh) || !fresh)
+        return false;
+    if (resourceManager)
+        resourceManager->ReplaceResource(resource, fresh);
+    // The manager holds the new resource now; nodes keep naming it by the same id.
+    fresh->Release();
+
+    for (uint32_t d = 0; d < GetNumLoadedDocuments(); ++d) {
+        Document* document = GetLoadedDocument(d);
+        // Notifies every node whose resource property names the resource; the ids stay.
+        RemapResourceId notify(fresh, fresh, true);
+        document->Accept(&notify);
+        for (Scene* scene : document->scenes) {
+            if (!scene)
+                continue;
+            for (uint32_t i = 0; i < scene->layers.size(); ++i)
+                if (Layer* layer = scene->layers[i])
+                    layer->RebuildHierarchy(true, true);
+        }
+    }
+
+    LayerChangeEvent change;
+    SendEventToListener(&change, this, false);
+    return true;
 }
 
-void Document::ReloadResourcesForFile(const std::u16string& /*path*/)
+void Document::ReloadResourcesForFile(const std::u16string& path)
 {
-    // No resource reflects changes of its source files until the resource classes exist.
+    if (!resourceManager)
+        return;
+    std::vector<Resource*> matches;
+    for (uint32_t i = 0; i < resourceManager->GetNumResources(); ++i) {
+        Resource* resource = resourceManager->GetResource(i);
+        if (!resource || !resource->GetReflectChanges() || !resource->GetImporter())
+            continue;
+        std::vector<std::u16string> names;
+        resource->GetImporter()->GetFileNames(names);
+        for (const std::u16string& name : names) {
+            if (Core::CompareNoCaseW(name, path) == 0) {
+                if (std::find(matches.begin(), matches.end(), resource) == matches.end())
+                    matches.push_back(resource);
+                break;
+            }
+        }
+    }
+    // Held while the reloads replace them in the manager.
+    for (Resource* resource : matches)
+        resource->AddRef();
+    for (Resource* resource : matches) {
+        ReloadResource(resource);
+        resource->Release();
+    }
 }
 
 void Document::RebuildFileWatches()
 {
     fileWatcher.EndAllWatches();
+    if (!resourceManager)
+        return;
+    for (uint32_t i = 0; i < resourceManager->GetNumResources(); ++i) {
+        Resource* resource = resourceManager->GetResource(i);
+        if (!resource || !resource->GetReflectChanges() || !resource->GetImporter())
+            continue;
+        std::vector<std::u16string> names;
+        resource->GetImporter()->GetFileNames(names);
+        for (const std::u16string& name : names)
+            fileWatcher.AddFile(name);
+    }
 }
 
 bool Document::AddResourceFile(const std::u16string& source, const std::u16string& destination)

@@ -6,6 +6,8 @@
 #include "Vellamorph-FX/FXBase/Application/CuePointManager.h"
 #include "Vellamorph-FX/FXBase/Application/DisplayGroup.h"
 #include "Vellamorph-FX/FXBase/Application/Document.h"
+#include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
+#include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
 #include "Vellamorph-FX/FXBase/Application/Events/HierarchyRebuiltEvent.h"
 #include "Vellamorph-FX/FXBase/Application/Events/LayerChangeEvent.h"
 #include "Vellamorph-FX/FXBase/Application/Events/LayerVisibleEvent.h"
@@ -691,6 +693,83 @@ bool Layer::SaveXml(SaveContext* context) const
     if (cuePointManager)
         cuePointManager->SaveXml(context);
     Core::Stream::WriteString(s, "\t\t</Layer>\n", false);
+    return true;
+}
+
+bool Layer::LoadXml(DocumentLoadContext* context)
+{
+    if (!context) {
+        VM_ASSERT_FAILED("false") << "invalid loadContext";
+        return false;
+    }
+    Core::XmlNode* element = context->GetCurrentElement();
+    if (!element) {
+        VM_ASSERT_FAILED("false") << "invalid xmlNode";
+        return false;
+    }
+    const char* nameText = element->GetAttributeValue("name");
+    const char* expandedText = element->GetAttributeValue("expanded");
+    const char* visibleText = element->GetAttributeValue("visible");
+    const char* soloText = element->GetAttributeValue("solo");
+    const char* guidText = element->GetAttributeValue("guid");
+    const char* colourText = element->GetAttributeValue("colour");
+    if (!nameText || !expandedText || !visibleText) {
+        VM_ASSERT_FAILED("false") << "invalid layer node";
+        return false;
+    }
+    name = nameText;
+    expanded = LeadingInteger(expandedText) != 0;
+    visible = LeadingInteger(visibleText) != 0;
+    if (guidText)
+        SetGuid(guidText);
+    else
+        GenerateNewGuid();
+    if (soloText)
+        solo = LeadingInteger(soloText) != 0;
+    if (colourText)
+        colour = LeadingInteger(colourText);
+
+    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
+        Core::XmlNode* child = element->GetChild(i);
+        if (!child) {
+            VM_ASSERT_FAILED("false") << "invalid childNode";
+            return false;
+        }
+        context->SetCurrentElement(child);
+        if (child->name == "Time") {
+            if (!time.LoadXml(context)) {
+                VM_ASSERT_FAILED("false") << "unable to load time";
+                return false;
+            }
+        } else if (child->name == "Instance") {
+            // Instance nodes come with their own class; until then the element is left out.
+            VM_WARNING << "unable to load instance";
+        } else if (child->name == "Effect") {
+            const char* classId = child->GetAttributeValue("classId");
+            FactoryManager* registry = Document::GetCurrentFactoryManager();
+            Node* created = classId && registry ? registry->CreateEffect(classId) : nullptr;
+            auto* effect = dynamic_cast<Effect*>(created);
+            if (!effect) {
+                if (created)
+                    created->Release();
+                VM_WARNING << "unable to create effect";
+                continue;
+            }
+            if (!effect->LoadXml(context)) {
+                VM_WARNING << "unable to load effect";
+                effect->Release();
+                continue;
+            }
+            effect->UpdateProperties(0.0f);
+            if (effect->Initialise())
+                AddNode(effect);
+            else
+                VM_WARNING << "unable to create/initialise effect";
+            effect->Release();
+        }
+    }
+    context->SetCurrentElement(element);
+    RebuildHierarchy(true, true);
     return true;
 }
 

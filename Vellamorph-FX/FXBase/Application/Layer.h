@@ -22,6 +22,7 @@ class BaseNode;
 namespace Vellamorph::FXBase {
 
 class CuePointManager;
+class DocumentLoadContext;
 class DisplayGroup;
 class Event;
 class LayerChangeEvent;
@@ -123,6 +124,7 @@ public:
 
     // ---- the project file ----
     bool SaveXml(SaveContext* context) const;
+    bool LoadXml(DocumentLoadContext* context);
 
     // ---- members ----
     std::string name;

@@ -3,6 +3,7 @@
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-FX/FXBase/Application/AttributeText.h"
 #include "Vellamorph-FX/FXBase/Application/Document.h"
+#include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/Events/OutOfRangeEvent.h"
 #include "Vellamorph-FX/FXBase/Application/Events/StopEvent.h"
 #include "Vellamorph-FX/FXBase/Application/FrameUpdate.h"
@@ -15,6 +16,7 @@
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 namespace Vellamorph::FXBase {
@@ -71,7 +73,7 @@ void Scene::SetIdCounter(int32_t value)
 void Scene::NoteLoadedId(int32_t value)
 {
     if (value >= g_idCounter)
-        g_idCounter = value + 1;
+        g_idCounter = value == INT32_MAX ? INT32_MAX : value + 1;
 }
 
 bool Scene::IsInDocument() const
@@ -515,6 +517,50 @@ bool Scene::SaveLayerXml(SaveContext* context, Layer* layer) const
         return false;
     }
     Core::Stream::WriteString(*context->scriptStream, "\t</Scene>\n", false);
+    return true;
+}
+
+bool Scene::LoadXml(DocumentLoadContext* context)
+{
+    if (!context) {
+        VM_ASSERT_FAILED("false") << "invalid loadContext";
+        return false;
+    }
+    Core::XmlNode* element = context->GetCurrentElement();
+    if (!element) {
+        VM_ASSERT_FAILED("false") << "invalid xmlNode";
+        return false;
+    }
+    const char* nameText = element->GetAttributeValue("name");
+    if (!nameText) {
+        VM_ASSERT_FAILED("false") << "unable to find name attribute";
+        return false;
+    }
+    name = nameText;
+    if (const char* progressText = element->GetAttributeValue("progress"))
+        progress = LeadingInteger(progressText) != 0;
+    if (const char* idText = element->GetAttributeValue("id")) {
+        id = LeadingInteger(idText);
+        NoteLoadedId(id);
+    }
+    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
+        Core::XmlNode* child = element->GetChild(i);
+        if (!child) {
+            VM_ASSERT_FAILED("false") << "invalid childNode";
+            return false;
+        }
+        context->SetCurrentElement(child);
+        if (child->name != "Layer")
+            continue;
+        auto* layer = new Layer();
+        if (!layer->LoadXml(context)) {
+            VM_ASSERT_FAILED("false") << "unable to load layer";
+            layer->Release();
+            return false;
+        }
+        AddLayer(layer);
+    }
+    context->SetCurrentElement(element);
     return true;
 }
 

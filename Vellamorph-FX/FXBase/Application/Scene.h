@@ -19,6 +19,7 @@ class SoundStream;
 namespace Vellamorph::FXBase {
 
 class Document;
+class DocumentLoadContext;
 class Event;
 class Layer;
 class Node;
@@ -77,6 +78,7 @@ public:
 
     bool SaveXml(SaveContext* context) const;
     bool SaveLayerXml(SaveContext* context, Layer* layer) const;
+    bool LoadXml(DocumentLoadContext* context);
 
     static int32_t GetIdCounter();
     static void SetIdCounter(int32_t value);

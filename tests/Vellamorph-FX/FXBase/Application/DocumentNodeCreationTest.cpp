@@ -1,11 +1,13 @@
-#include "Vellamorph-FX/FXBase/Resource/DummyResource.h"
+#include "Vellamorph-Core/Core/System/BaseFileArchive.h"
 #include "Vellamorph-FX/FXBase/Application/Document.h"
+#include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 #include "Vellamorph-FX/FXBase/Resource/Resource.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
 #include "tests/Vellamorph-FX/FXBase/Application/NodeTestSupport.h"
+#include "tests/Vellamorph-FX/FXBase/Resource/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +66,7 @@ TEST(DocumentReloads, AQueuedResourceNobodyElseHoldsIsDropped)
     TestSupport::LogCapture log;
     Document document;
     EXPECT_FALSE(document.QueueResourceReload(nullptr));
-    auto* resource = new DummyResource(nullptr);
+    auto* resource = new ResourceDoubles::TestResource(nullptr, u"x");
     EXPECT_TRUE(document.QueueResourceReload(resource));
     EXPECT_EQ(resource->GetRefCount(), 2);
     resource->Release();
@@ -108,6 +110,61 @@ TEST(DocumentFileWatcher, ChangedWatchedFilesAreReportedOnPoll)
     folder.Write("image.png", "4");
     EXPECT_EQ(document.fileWatcher.Poll(), 0u);
     EXPECT_EQ(document.fileWatcher.GetNumFiles(), 0u);
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+TEST(DocumentReloads, AChangedSourceFileReloadsTheResourcesThatReflectIt)
+{
+    TestSupport::LogCapture log;
+    ResourceDoubles::Environment env;
+    ResourceDoubles::TestResource* watched = env.Add(1, "C:\\media\\a.png");
+    watched->SetReflectChanges(true);
+    ResourceDoubles::TestResource* unwatched = env.Add(2, "C:\\media\\a.png");
+    auto* archive = reinterpret_cast<Core::BaseFileArchive*>(&log);
+    Core::FileArchive = archive;
+
+    env.document.ReloadResourcesForFile(u"c:\\MEDIA\\A.PNG");
+    EXPECT_EQ(Core::FileArchive, archive);
+    Core::FileArchive = nullptr;
+    Resource* now = env.manager.FindResourceById(1);
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, static_cast<Resource*>(watched));
+    EXPECT_TRUE(now->GetReflectChanges());
+    EXPECT_EQ(env.manager.FindResourceById(2), unwatched);
+    EXPECT_TRUE(log.Contains("Document::ReloadResource : reloading C:\\media\\a.png"));
+}
+
+TEST(DocumentReloads, AQueuedResourceStillHeldIsReloadedAtTheEndOfTheFrame)
+{
+    ResourceDoubles::Environment env;
+    ResourceDoubles::TestResource* held = env.Add(3, "b.png");
+    EXPECT_TRUE(env.document.QueueResourceReload(held));
+    EXPECT_TRUE(env.document.QueueResourceReload(held));
+    EXPECT_EQ(env.document.ProcessPendingReloads(), 2u);
+    Resource* now = env.manager.FindResourceById(3);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetFileName(), u"b.png");
+    EXPECT_EQ(now->GetRefCount(), 1);
+}
+
+TEST(DocumentReloads, WatchesFollowTheResourcesThatReflectChanges)
+{
+    TestSupport::TempFolder folder;
+    ResourceDoubles::Environment env;
+    const std::string file = folder.Write("c.png", "1");
+    env.Add(4, file)->SetReflectChanges(true);
+    env.Add(5, folder.Write("d.png", "1"));
+    env.document.RebuildFileWatches();
+    EXPECT_EQ(env.document.fileWatcher.GetNumFiles(), 1u);
+    folder.Write("c.png", "2");
+    Resource* before = env.manager.FindResourceById(4);
+    EXPECT_EQ(env.document.fileWatcher.Poll(), 1u);
+    EXPECT_NE(env.manager.FindResourceById(4), before);
 }
 
 } // namespace

@@ -122,8 +122,10 @@ TEST(DocumentScenes, AddRemoveDetachAndFind)
 
     EXPECT_TRUE(document.DetachScene(a));
     EXPECT_EQ(a->GetRefCount(), 2);
+    EXPECT_EQ(a->document, nullptr);
     EXPECT_TRUE(document.RemoveScene(b));
     EXPECT_EQ(b->GetRefCount(), 1);
+    EXPECT_EQ(b->document, nullptr);
     EXPECT_EQ(document.GetNumScenes(), 0u);
 
     log.Clear();
@@ -134,6 +136,37 @@ TEST(DocumentScenes, AddRemoveDetachAndFind)
     a->Release();
     a->Release();
     b->Release();
+}
+
+TEST(DocumentScenes, AScenesThatOutlivesItsDocumentForgetsIt)
+{
+    auto* scene = new Scene();
+    Layer* layer = NewLayer("L", {{0, 10}});
+    TestEffect* node = AddNode(layer, {{0, 10}});
+    scene->AddLayer(layer);
+    {
+        Document document;
+        document.AddScene(scene);
+    }
+    EXPECT_EQ(scene->document, nullptr);
+    EXPECT_TRUE(node->events.empty());
+    scene->Release();
+}
+
+TEST(DocumentScenes, ClearingTheDocumentStopsTheLayersOfScenesItHeldLast)
+{
+    auto* document = new Document();
+    auto* scene = new Scene();
+    Layer* layer = NewLayer("L", {{0, 10}});
+    auto* node = new TestEffect();
+    node->AddRef();
+    layer->AddNode(node);
+    scene->AddLayer(layer);
+    document->AddScene(scene);
+    scene->Release();
+    delete document;
+    EXPECT_EQ(CountEvents(node, EventType::Stop), 2);
+    node->Release();
 }
 
 TEST(DocumentEvents, BroadcastReachesScenesAndEveryReferencedDocument)

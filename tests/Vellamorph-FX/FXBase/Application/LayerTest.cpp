@@ -7,6 +7,7 @@
 #include "Vellamorph-FX/FXBase/Application/Events/TimeEvent.h"
 #include "Vellamorph-FX/FXBase/Application/UpdateRecord.h"
 #include "Platform/Window/DesktopDpi.h"
+#include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Vellamorph-FX/FXBase/Application/DocumentTreeSupport.h"
 
@@ -290,6 +291,8 @@ TEST(LayerRefinement, LevelsComeFromTheRootNode)
     EXPECT_TRUE(layer->NeedsRefinement());
     EXPECT_EQ(layer->GetMaxRefinementLevel(), 5);
     EXPECT_EQ(layer->GetCurrentRefinementLevel(), 4);
+    root->FindProperty("Raytracing", "Current Refinement Level")->SetValueFromString("5");
+    EXPECT_FALSE(layer->NeedsRefinement());
     layer->Release();
 }
 

@@ -1,4 +1,3 @@
-#include "Vellamorph-FX/FXBase/Resource/DummyResource.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 
 #include "Vellamorph-FX/FXBase/Application/DependencyList.h"
@@ -8,7 +7,6 @@
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
-#include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
 #include "tests/Support/LogCapture.h"
@@ -342,13 +340,6 @@ INSTANTIATE_TEST_SUITE_P(
                          const bool none = scene->GetLayer(i) == nullptr;
                          scene->Release();
                          return none;
-                     },
-                     1},
-        AccessorCase{"Resource", "index < GetNumResources()",
-                     [](uint32_t i) {
-                         ResourceManager manager;
-                         manager.AddResource(new DummyResource(nullptr));
-                         return manager.GetResource(i) == nullptr;
                      },
                      1},
         AccessorCase{"DocumentScene", "index < GetNumScenes()",

@@ -293,3 +293,101 @@ TEST_F(SceneTest, SaveLayerXmlSkipsALayerOfAnotherScene)
 
 } // namespace
 } // namespace Vellamorph::FXBase
+
+#include "Vellamorph-FX/FXBase/Application/SoundCapture.h"
+
+namespace Vellamorph::FXBase {
+namespace {
+
+using namespace TreeDoubles;
+
+class PlayAudioDouble : public TestEffect, public SoundSourceNode {
+public:
+    PlayAudioDouble() { classInfo.classId = Scene::kPlayAudioClassId; }
+    Core::SoundStream* GetSoundStream() override { return stream; }
+    Core::SoundStream* stream = nullptr;
+};
+
+class CaptureDevice : public Core::BaseSoundDevice {
+public:
+    Core::SoundStream* GetCaptureStream() override { return stream; }
+    Core::SoundStream* stream = nullptr;
+};
+
+TEST(SceneAudio, SourcesAreListedInLayerAndNodeOrder)
+{
+    auto* streamA = reinterpret_cast<Core::SoundStream*>(0x100);
+    auto* streamB = reinterpret_cast<Core::SoundStream*>(0x200);
+    auto* capture = reinterpret_cast<Core::SoundStream*>(0x300);
+    auto* scene = new Scene();
+    Layer* first = NewLayer("A", {{0, 1000}});
+    Layer* second = NewLayer("B", {{0, 1000}});
+    Layer* late = NewLayer("C", {{5000, 6000}});
+    auto addPlayer = [](Layer* layer, Core::SoundStream* stream, bool visible) {
+        auto* node = new PlayAudioDouble();
+        node->stream = stream;
+        node->m_visible = visible;
+        layer->AddNode(node);
+        node->Release();
+        return node;
+    };
+    addPlayer(second, streamB, true);
+    PlayAudioDouble* a = addPlayer(first, streamA, true);
+    addPlayer(first, streamB, false);
+    addPlayer(late, streamA, true);
+    auto* captureNode = new TestEffect();
+    captureNode->classInfo.classId = Scene::kCaptureSoundClassId;
+    second->AddNode(captureNode);
+    captureNode->Release();
+    scene->AddLayer(first);
+    scene->AddLayer(second);
+    scene->AddLayer(late);
+
+    UpdateRecord record;
+    record.documentTime = record.localTime = 100;
+    scene->CollectAudioSources(record);
+    ASSERT_EQ(scene->audioSources.size(), 2u);
+    EXPECT_EQ(scene->audioSources[0].first, streamA);
+    EXPECT_EQ(scene->audioSources[0].second, a);
+    EXPECT_EQ(scene->audioSources[1].first, streamB);
+
+    CaptureDevice device;
+    device.stream = capture;
+    Core::BaseSoundDevice::SetInstance(&device);
+    scene->CollectAudioSources(record);
+    Core::BaseSoundDevice::SetInstance(nullptr);
+    ASSERT_EQ(scene->audioSources.size(), 3u);
+    EXPECT_EQ(scene->audioSources[2].first, capture);
+    EXPECT_EQ(scene->audioSources[2].second, captureNode);
+    EXPECT_EQ(record.localTime, 100.0);
+    scene->Release();
+}
+
+TEST(SceneQueries, ActiveNodesAndTheExtraPassFollowTheAdmittedLayers)
+{
+    auto* scene = new Scene();
+    Layer* a = NewLayer("A", {{0, 1000}});
+    Layer* b = NewLayer("B", {{500, 2000}});
+    TestEffect* nodeA = AddNode(a, {{0, 100}});
+    TestEffect* nodeB = AddNode(b, {{0, 1000}});
+    scene->AddLayer(a);
+    scene->AddLayer(b);
+    std::vector<Node*> active;
+    scene->CollectActiveNodes(50, active);
+    EXPECT_EQ(active, (std::vector<Node*>{nodeA}));
+    active.clear();
+    scene->CollectActiveNodes(600, active);
+    EXPECT_EQ(active, (std::vector<Node*>{nodeB}));
+    EXPECT_FALSE(scene->AskLayersAtTime(600));
+    std::vector<Node*> all;
+    scene->CollectNodes(all);
+    EXPECT_EQ(all, (std::vector<Node*>{nodeA, nodeB}));
+    UpdateRecord record;
+    record.documentTime = record.localTime = 700;
+    scene->ExtraPass(record);
+    EXPECT_EQ(record.localTime, 700.0);
+    scene->Release();
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase

@@ -12,6 +12,7 @@
 #include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
 #include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
+#include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "Vellamorph-FX/FXBase/Resource/Resource.h"
 #include "Vellamorph-FX/FXBase/Resource/ResourceImporter.h"
 
