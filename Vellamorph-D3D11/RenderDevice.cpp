@@ -14,6 +14,7 @@
 #include "Vellamorph-D3D11/GPUTimer.h"
 #include "Vellamorph-D3D11/NCAMHandler.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
+#include "Vellamorph-D3D11/RenderTargetCache.h"
 #include "Vellamorph-D3D11/Texture.h"
 
 #include <algorithm>
@@ -448,6 +449,7 @@ void RenderDevice::ReleaseDeviceObjects()
     m_gpuTimer = nullptr;
     delete m_ncamHandler;
     m_ncamHandler = nullptr;
+    Core::SafeRelease(m_renderTargetCache);
     ReleaseSwapChains();
 }
 
@@ -646,10 +648,32 @@ void RenderDevice::SetProfilerScopeResolve(bool enabled)
 
 bool RenderDevice::IsProfilerScopeResolve() { return m_gpuTimer && m_gpuTimer->IsHangCheckEnabled(); }
 
+void RenderDevice::CreateRenderTargetCache()
+{
+    Core::SafeRelease(m_renderTargetCache);
+    m_renderTargetCache = new RenderTargetCache();
+}
+
+void RenderDevice::PurgeRenderTargetCache()
+{
+    if (m_renderTargetCache)
+        m_renderTargetCache->FreeAllUnlockedEntries();
+}
+
+void RenderDevice::TrimRenderTargetCache(int32_t limitMegabytes)
+{
+    if (limitMegabytes == -1 || !m_renderTargetCache)
+        return;
+    const uint64_t limit = uint64_t(uint32_t(limitMegabytes)) * 1024;
+    uint64_t total = m_renderTargetCache->GetTotalSizeKB();
+    // Entries idle for 128, 64, 32, 16 and at last 8 frames go, until the cache fits.
+    for (uint32_t frames = 128, pass = 0; pass < 5 && total > limit; ++pass, frames /= 2)
+        total = m_renderTargetCache->FreeUnusedEntries(frames);
+}
+
 // Seams for the parts of the device that come with the swap chains, the render-target cache,
 // the drawing services, the frame cycle, the offscreen targets and the pipeline state.
 void RenderDevice::CreateMainSwapChains(const FullscreenDesc& /*fullscreen*/) {}
-void RenderDevice::CreateRenderTargetCache() {}
 void RenderDevice::CreateDrawingServices() {}
 void RenderDevice::CreateFrameTimingQueries() {}
 void RenderDevice::CreateOffscreenTargets(uint32_t /*width*/, uint32_t /*height*/) {}

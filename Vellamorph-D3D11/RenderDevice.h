@@ -23,6 +23,7 @@ namespace Vellamorph::D3D11 {
 class GPUTimer;
 class NCAMHandler;
 class RenderTarget;
+class RenderTargetCache;
 
 // The description the main swap chains share; its format is also the back-buffer format
 // (28 R8G8B8A8_UNORM or 10 R16G16B16A16_FLOAT).
@@ -102,6 +103,11 @@ public:
     void SetProfilerScopeResolve(bool enabled) override;
     bool IsProfilerScopeResolve() override;
 
+    // Frees every unlocked cache entry.
+    void PurgeRenderTargetCache() override;
+    // Frees entries idle longest first until the cache fits the budget (-1: no limit).
+    void TrimRenderTargetCache(int32_t limitMegabytes) override;
+
     // Submits recorded work; with wait, until the GPU has finished it.
     void Flush(bool wait);
 
@@ -114,6 +120,7 @@ public:
     const Viewport& GetOutputViewport() const { return m_viewport; }
     const std::string& GetDriverVersion() const { return m_driverVersion; }
     GPUTimer* GetGPUTimer() const { return m_gpuTimer; }
+    RenderTargetCache* GetRenderTargetCache() const { return m_renderTargetCache; }
     NCAMHandler* GetNCAMHandler() const { return m_ncamHandler; }
     RenderTarget* GetExternalTarget() const { return m_externalTarget; }
     int32_t GetFrameCounter() const { return m_frameCounter; }
@@ -147,6 +154,7 @@ private:
 
     RenderTarget* m_externalTarget = nullptr;
     GPUTimer* m_gpuTimer = nullptr;
+    RenderTargetCache* m_renderTargetCache = nullptr;
     NCAMHandler* m_ncamHandler = nullptr;
     int32_t m_frameCounter = 0;
     std::set<std::string> m_reportedAbsent;

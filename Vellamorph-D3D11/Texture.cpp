@@ -9,6 +9,7 @@
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
+#include "Vellamorph-D3D11/GenerateMipMaps.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
 
 #include <algorithm>
@@ -409,6 +410,57 @@ bool Texture::Unlock(uint32_t subresource)
     }
     context->Unmap(m_texture, subresource);
     return true;
+}
+
+void Texture::GenerateMipMaps(uint32_t maxLevels)
+{
+    if (m_desc.mipLevels >= 2 || m_desc.width <= 4 || m_desc.height <= 4)
+        return;
+    if (m_unorderedAccessView) {
+        VM_WARNING << "GenerateMipMaps: can't generate mips for textures with UAVs.";
+        return;
+    }
+    const uint32_t format = m_desc.format;
+    if ((format >= 70 && format <= 84) || (format >= 94 && format <= 99))  // block-compressed
+        return;
+    if (!m_generateMipMaps)
+        m_generateMipMaps = new D3D11::GenerateMipMaps();
+    if (!m_generateMipMaps->GetShader())
+        return;
+    // The chain ends once both sides are at most 4.
+    uint32_t levels = 1;
+    for (uint32_t w = m_desc.width, h = m_desc.height; w > 4 || h > 4; w /= 2, h /= 2)
+        ++levels;
+    Platform::Texture2DDesc desc = m_desc;
+    desc.mipLevels = std::min(levels, maxLevels);
+    desc.usage = Platform::Usage::Default;
+    desc.bindFlags = Platform::BindFlag::ShaderResource;
+    desc.cpuAccessFlags = 0;
+    desc.miscFlags = 0;
+    auto* chain = new Texture();
+    if (!chain->CreateFromDesc(desc, nullptr, 0, 0) || !m_generateMipMaps->GenerateMips(chain, this)) {
+        chain->Release();
+        return;
+    }
+    Platform::Texture* texture = chain->GetTexture();
+    texture->AddRef();
+    chain->Release();
+    Core::SafeRelease(m_textureView);
+    Core::SafeRelease(m_textureViewMS);
+    for (auto*& view : m_levelShaderViews)
+        Core::SafeRelease(view);
+    m_levelShaderViews.Clear();
+    Core::SafeRelease(m_texture);
+    m_texture = texture;
+    m_desc = m_texture->GetDesc2D();
+    CreateShaderViews(m_desc.format);
+}
+
+Texture* Texture::GenerateThumbnail(uint32_t width, uint32_t height)
+{
+    if (!m_generateMipMaps)
+        m_generateMipMaps = new D3D11::GenerateMipMaps();
+    return m_generateMipMaps->GenerateThumbnail(this, width, height);
 }
 
 } // namespace Vellamorph::D3D11

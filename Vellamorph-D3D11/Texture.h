@@ -19,6 +19,7 @@ class UnorderedAccessView;
 
 namespace Vellamorph::D3D11 {
 
+class GenerateMipMaps;
 class RenderTarget;
 
 // A mapped subresource: the data and the bytes between rows.
@@ -54,6 +55,11 @@ public:
     bool CreateUAV(uint32_t format);
     // Clears the level-0 unordered-access view to the value in all four channels.
     bool ClearUAV(uint32_t value);
+    // Replaces a one-level texture by a copy with a mip chain down to 4 x 4 (at most maxLevels
+    // levels), made on the GPU.
+    void GenerateMipMaps(uint32_t maxLevels);
+    // A new width x height B8G8R8A8_UNORM copy (the caller owns the reference), or null.
+    Texture* GenerateThumbnail(uint32_t width, uint32_t height);
 
     // CPU access through the immediate context; without wait a busy texture fails silently.
     bool Lock(uint32_t subresource, MappedRegion* out, const void* ignored, bool wait);
@@ -95,7 +101,7 @@ private:
     Core::Array<Platform::ShaderResourceView*> m_levelShaderViews;
     Core::Array<RenderTarget*> m_levelRenderTargetViews;
     Core::Array<Platform::UnorderedAccessView*> m_levelUnorderedAccessViews;
-    Core::RefCounter* m_generateMipMaps = nullptr;  // made by the mip generation on first use
+    D3D11::GenerateMipMaps* m_generateMipMaps = nullptr;  // made on first use
     Core::Array<std::string> m_channelNames;
 };
 

@@ -105,6 +105,8 @@ bool ImmediateContext::Alive() const
 
 VkCommandBuffer ImmediateContext::GetCommandBuffer()
 {
+    if (m_endRenderPass)
+        m_endRenderPass();
     if (m_recordingSlot != SIZE_MAX)
         return m_slots[m_recordingSlot].buffer;
     const uint64_t completed = GetCompletedSerial();
@@ -137,6 +139,8 @@ VkCommandBuffer ImmediateContext::GetCommandBuffer()
 
 void ImmediateContext::Flush()
 {
+    if (m_endRenderPass)
+        m_endRenderPass();
     if (m_recordingSlot == SIZE_MAX)
         return;
     CommandSlot& slot = m_slots[m_recordingSlot];

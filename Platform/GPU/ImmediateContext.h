@@ -9,6 +9,7 @@
 #include "Platform/GPU/GPUTypes.h"
 #include "Platform/GPU/UploadHeap.h"
 
+#include <functional>
 #include <vector>
 #include <vulkan/vulkan.h>
 
@@ -98,6 +99,9 @@ public:
     void RecordBufferUpload(Buffer* dst, uint64_t offset, const void* data, uint64_t size);
     void RecordTextureUpload(Texture* dst, uint32_t subresource, const Box* box, const void* data, uint32_t rowPitch,
                              uint32_t depthPitch);
+    // Called before every command the context records itself and before a submission, so
+    // the draw state can end an open dynamic render pass first.
+    void SetRenderPassEnder(std::function<void()> ender) { m_endRenderPass = std::move(ender); }
     // Fills a whole buffer with a 32-bit value.
     void RecordBufferFill(Buffer* dst, uint32_t value);
     // Brings a new image into the GENERAL layout the layer keeps every image in, cleared to
@@ -137,6 +141,7 @@ private:
     UploadHeap m_upload;
     UnorderedAccessView* m_csUAVs[kMaxUAVSlots] = {};  // owned references
     std::vector<Mapping> m_mapped;
+    std::function<void()> m_endRenderPass;
 };
 
 } // namespace Vellamorph::Platform

@@ -160,6 +160,7 @@ TEST_F(RenderTargetTest, SecondDepthStencilCreateIsRefused)
 
 TEST_F(RenderTargetTest, MipRenderTargetsOnePerLevelOutsideTheListenerSet)
 {
+    const size_t before = device->GetListeners().size();  // the device's own services
     auto* texture = new Texture();
     ASSERT_TRUE(texture->CreateMipRenderTargets(16, 8, 3, kRGBA8, 0));
     ASSERT_EQ(texture->GetLevelRenderTargets().Count(), 3u);
@@ -172,7 +173,7 @@ TEST_F(RenderTargetTest, MipRenderTargetsOnePerLevelOutsideTheListenerSet)
         EXPECT_EQ(device->GetListeners().count(target), 0u);
         EXPECT_EQ(device->GetListeners().count(target->GetTexture()), 0u);
     }
-    EXPECT_EQ(device->GetListeners().size(), 1u);  // the texture itself
+    EXPECT_EQ(device->GetListeners().size(), before + 1);  // the texture itself
     texture->Release();
 }
 

@@ -96,6 +96,7 @@ TEST_F(TextureArrayTest, TypelessUnorderedAccessUsesIntegerViews)
 
 TEST_F(TextureArrayTest, DepthCubeHasOneDepthStencilOverAllSlicesAndOnePerSlice)
 {
+    const size_t before = device->GetListeners().size();  // the device's own services
     auto* array = new TextureArray();
     ASSERT_TRUE(array->CreateDepth(32, 32, 6, true));
     EXPECT_EQ(array->GetDesc().format, 39u);
@@ -109,7 +110,7 @@ TEST_F(TextureArrayTest, DepthCubeHasOneDepthStencilOverAllSlicesAndOnePerSlice)
     EXPECT_EQ(array->GetSliceDepthStencils()[5]->GetViewDesc().firstArraySlice, 5u);
     EXPECT_EQ(array->GetRenderTargetViewDesc().format, 40u);
     EXPECT_FALSE(array->ClearUAV());
-    EXPECT_TRUE(device->GetListeners().empty());
+    EXPECT_EQ(device->GetListeners().size(), before);
     array->Release();
 }
 

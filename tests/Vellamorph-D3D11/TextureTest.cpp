@@ -230,10 +230,11 @@ TEST_F(TextureTest, AttachAdoptsTextureAndViewAndDropsTheOldViews)
 
 TEST_F(TextureTest, RegistersWithTheDeviceForItsLifetime)
 {
+    const size_t before = device->GetListeners().size();  // the device's own services
     auto* texture = new Texture();
     EXPECT_EQ(device->GetListeners().count(texture), 1u);
     texture->Release();
-    EXPECT_TRUE(device->GetListeners().empty());
+    EXPECT_EQ(device->GetListeners().size(), before);
 }
 
 TEST_F(TextureTest, LockBeforeCreateIsAnInvalidTexture)

@@ -105,6 +105,7 @@ TEST_F(VolumeTextureTest, WithoutDataTheVolumeIsDynamicAndFilledByLock)
 
 TEST_F(VolumeTextureTest, RenderTargetVolumeHasLevelTargetsOnlyWithLevels)
 {
+    const size_t before = device->GetListeners().size();  // the device's own services
     VolumeTexture* single = new VolumeTexture();
     ASSERT_TRUE(single->CreateRenderTarget(8, 8, 8, 1, 28, 0));
     EXPECT_NE(single->GetRenderTarget(), nullptr);
@@ -112,7 +113,7 @@ TEST_F(VolumeTextureTest, RenderTargetVolumeHasLevelTargetsOnlyWithLevels)
     VolumeTexture* levels = new VolumeTexture();
     ASSERT_TRUE(levels->CreateRenderTarget(8, 8, 8, 4, 28, 0));
     EXPECT_EQ(levels->GetLevelRenderTargets().Count(), 4u);
-    EXPECT_EQ(device->GetListeners().size(), 0u);  // volumes and their targets stay outside
+    EXPECT_EQ(device->GetListeners().size(), before);  // volumes and their targets stay outside
     single->Release();
     levels->Release();
 }

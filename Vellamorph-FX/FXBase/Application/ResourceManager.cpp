@@ -7,6 +7,7 @@
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceCallback.h"
 #include "Vellamorph-FX/FXBase/Application/ResourceFolder.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
@@ -448,19 +449,26 @@ bool ResourceManager::ReadResources(DocumentLoadContext* context, bool projectRu
     }
     FactoryManager* factories = Document::GetCurrentFactoryManager();
 
-    // First pass: every element must carry a readable id.
+    // First pass: every element must carry a readable id; the new ones are the progress total.
+    int32_t total = 0;
     for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
         Core::XmlNode* child = element->GetChild(i);
         if (!child) {
             VM_ASSERT_FAILED("false") << "invalid childNode";
             return false;
         }
+        if (child->name != "Resource")
+            continue;
         int32_t id = 0;
-        if (child->name == "Resource" && !ReadResourceId(child->GetAttributeValue("id"), context->resourceIdOffset, id)) {
+        if (!ReadResourceId(child->GetAttributeValue("id"), context->resourceIdOffset, id)) {
             VM_ASSERT_FAILED("false") << "invalid resource";
             return false;
         }
+        if (!FindOwnResource(id))
+            ++total;
     }
+    ResourceCallback* callback = Document::GetCurrent()->resourceCallback;
+    int32_t processed = 0;
 
     bool ok = true;
     for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
@@ -501,6 +509,7 @@ bool ResourceManager::ReadResources(DocumentLoadContext* context, bool projectRu
             importer->Release();
             continue;
         }
+        const int32_t processedBefore = processed++;
         Resource* resource = nullptr;
         if (!importer->Load(&resource) || !resource) {
             if (!projectRules) {
@@ -547,6 +556,10 @@ bool ResourceManager::ReadResources(DocumentLoadContext* context, bool projectRu
             }
         }
         AddResource(resource);
+        if (callback) {
+            const float fraction = total > 0 ? static_cast<float>(processedBefore) / static_cast<float>(total) : 0.5f;
+            callback->OnLoadProgress(resource, std::clamp(fraction, 0.0f, 1.0f));
+        }
         resource->Release();
     }
     context->SetCurrentElement(element);

@@ -6,11 +6,74 @@
 #include "Vellamorph-Core/Core/System/StringSplitting.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
+#include "Vellamorph-FX/FXBase/Application/NumericConversion.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
+#include "Vellamorph-FX/FXBase/Resource/DummyResourceImporter.h"
 
 namespace Vellamorph::FXBase {
+
+namespace {
+
+bool IsGroupElement(const Core::XmlNode* e)
+{
+    return e->name == "PropertyGroup" || e->name == "GRP";
+}
+
+bool IsPropertyElement(const Core::XmlNode* e)
+{
+    return e->name == "Property" || e->name == "PRP";
+}
+
+// Every channel a plain decimal integer: our writer prints floats with a decimal point.
+bool LooksInteger(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!(c == ',' || c == '-' || c == '+' || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+// A placeholder keeps whatever a stored element holds: missing groups and properties are
+// made before the element is read into them.
+void CreateMissing(PropertyGroup* group, const Core::XmlNode* element)
+{
+    for (uint32_t i = 0; i < element->GetNumChildren(); ++i) {
+        const Core::XmlNode* child = element->GetChild(i);
+        if (!child)
+            continue;
+        const char* name = child->GetAttributeValue("name");
+        if (!name)
+            continue;
+        if (IsGroupElement(child)) {
+            PropertyGroup* sub = group->FindSubGroup(name);
+            if (!sub) {
+                sub = new PropertyGroup(name);
+                group->AddSubGroup(sub);
+                sub->Release();
+            }
+            CreateMissing(sub, child);
+        } else if (IsPropertyElement(child) && !group->FindPropertyStr(name)) {
+            const char* type = child->GetAttributeValue("propertyType");
+            const char* valueText = child->GetAttributeValue("value");
+            const std::string value = valueText ? valueText : "";
+            const int32_t kind = type ? ParseInt32(type) : Property::kTypeNumber;
+            if (kind == Property::kTypeString)
+                group->AddStringProperty(name, value, nullptr);
+            else if (kind == Property::kTypeResource)
+                group->AddResourceProperty(name, value, nullptr);
+            else if (LooksInteger(value))
+                group->AddIntProperty(name, value, nullptr);
+            else
+                group->AddFloatProperty(name, value, nullptr);
+        }
+    }
+}
+
+} // namespace
 
 ResourceImporter::ResourceImporter() = default;
 
@@ -92,6 +155,21 @@ bool ResourceImporter::ReadXml(DocumentLoadContext* context)
         context->SetCurrentElement(child);
         if (child->name != "PropertyManager" && child->name != "PMAN")
             continue;
+        if (GetClassGuid() == DummyResourceImporter::kClassGuid) {
+            for (uint32_t g = 0; g < child->GetNumChildren(); ++g) {
+                const Core::XmlNode* groupElement = child->GetChild(g);
+                const char* groupName = groupElement ? groupElement->GetAttributeValue("name") : nullptr;
+                if (!groupName || !IsGroupElement(groupElement))
+                    continue;
+                PropertyGroup* group = FindGroup(groupName);
+                if (!group) {
+                    group = new PropertyGroup(groupName);
+                    AddGroup(group);
+                    group->Release();
+                }
+                CreateMissing(group, groupElement);
+            }
+        }
         if (!LoadXml(context)) {
             VM_ASSERT_FAILED("false") << "unable to load propertyManager";
             return false;

@@ -65,5 +65,36 @@ TEST(DummyResourceImporter, WithoutFilenameNothingIsNamed)
     importer->Release();
 }
 
+TEST(DummyResourceImporter, ReadsEveryStoredPropertyAndWritesItBackUnchanged)
+{
+    using namespace ResourceDoubles;
+    auto* source = new TestImporter();
+    source->FindProperty("", "Filename")->SetValueFromString("tex\\\"wood\".png");
+    source->AddFloatProperty("Options", "Scale", "0.5,2", nullptr);
+    source->AddIntPropertyInSubGroup("Options", "Deep", "Level", "3", nullptr);
+    source->AddResourceProperty("Links", "Texture", "196620", nullptr);
+    MemorySave original;
+    ASSERT_TRUE(source->SaveXml(&original.context));
+
+    MemoryLoad load("<Resource id=\"1\" classId=\"x\">" + original.Text() + "</Resource>");
+    ASSERT_TRUE(load.parsed);
+    auto* placeholder = new DummyResourceImporter();
+    ASSERT_TRUE(placeholder->ReadXml(&load.context));
+    EXPECT_EQ(placeholder->FindProperty("Options", "Scale")->GetValueString(), "0.500000,2.000000");
+    EXPECT_EQ(placeholder->FindProperty("Links", "Texture")->GetPropertyType(), Property::kTypeResource);
+    MemorySave back;
+    ASSERT_TRUE(placeholder->SaveXml(&back.context));
+    EXPECT_EQ(back.Text(), original.Text());
+
+    // A real importer keeps its own declarations: nothing is added to it.
+    auto* real = new TestImporter();
+    MemoryLoad again("<Resource id=\"1\" classId=\"x\">" + original.Text() + "</Resource>");
+    ASSERT_TRUE(real->ReadXml(&again.context));
+    EXPECT_EQ(real->FindProperty("Links", "Texture"), nullptr);
+    real->Release();
+    placeholder->Release();
+    source->Release();
+}
+
 } // namespace
 } // namespace Vellamorph::FXBase
