@@ -15,7 +15,9 @@
 #include "Platform/GPU/ShaderResourceView.h"
 #include "Platform/GPU/StateObject.h"
 #include "Platform/GPU/UnorderedAccessView.h"
+#include "Vellamorph-Core/Core/System/FileStreamWin32.h"
 #include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-Core/Core/System/StringConversion.h"
 
 #include <algorithm>
 #include <cstring>
@@ -134,6 +136,38 @@ bool Shader::CreateFromSource(const char* name, const void* source, uint32_t siz
     if (!Preprocess(name, source, size, include, defines))
         return false;
     return Create(name, m_preprocessedSource.data(), uint32_t(m_preprocessedSource.size()), flags | 0xA000);
+}
+
+bool Shader::CreateFromFile(const std::u16string& path, Platform::EffectInclude* include,
+                            const Platform::ShaderMacro* defines, uint32_t flags)
+{
+    if (m_hasEffect) {
+        VM_ASSERT_FAILED("false") << "Shader.Create: allready created";
+        return false;
+    }
+    Core::FileStreamWin32 stream;
+    const std::string narrow = Core::WideToNarrow(path);
+    if (!stream.Open(path, true, false, false)) {
+        m_errors = "Unable to open shaderfile";
+        VM_ASSERT_FAILED("false") << "unable to open shaderfile: " << narrow;
+        return false;
+    }
+    VM_MESSAGE << "Shader.Create: " << narrow;
+    const uint64_t size = stream.GetSize();
+    if (size == 0 || size >= 0xFFFFFFFFull) {
+        m_errors = "invalid data";
+        VM_ASSERT_FAILED("dataSize > 0") << "invalid dataSize";
+        return false;
+    }
+    std::vector<char> text(size + 1, 0);
+    if (stream.Read(text.data(), size) != size) {
+        m_errors = "Unable to open shaderfile";
+        VM_ASSERT_FAILED("false") << "unable to open shaderfile: " << narrow;
+        return false;
+    }
+    stream.Close();
+    m_fileName = narrow;
+    return CreateFromSource(m_fileName.c_str(), text.data(), uint32_t(size), include, defines, flags);
 }
 
 bool Shader::CreateCompiledShader(const void* data, uint32_t size, uint32_t flags)

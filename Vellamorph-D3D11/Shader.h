@@ -42,6 +42,9 @@ public:
     virtual bool OnEffectCreating() { return true; }
     virtual bool OnEffectCreated() { return true; }
 
+    // Reads the file through the search folders, the project archive and the disk.
+    bool CreateFromFile(const std::u16string& path, Platform::EffectInclude* include,
+                        const Platform::ShaderMacro* defines, uint32_t flags);
     bool CreateFromSource(const char* name, const void* source, uint32_t size, Platform::EffectInclude* include,
                           const Platform::ShaderMacro* defines, uint32_t flags);
     bool Preprocess(const char* name, const void* source, uint32_t size, Platform::EffectInclude* include,
@@ -58,6 +61,7 @@ public:
     ShaderTechnique* GetTechniqueByIndex(uint32_t index) const;
     ShaderTechnique* GetTechnique(const char* name) const;
     bool SetTechnique(ShaderTechnique* technique);
+    ShaderTechnique* GetSelectedTechnique() const { return m_selectedTechnique; }
     uint32_t Begin();
     bool ApplyPass(uint32_t pass);
     void End();
@@ -70,10 +74,14 @@ public:
 
     bool HasEffect() const { return m_hasEffect; }
     const Platform::EffectDescription& GetEffect() const { return m_effect; }
+    const std::string& GetFileName() const { return m_fileName; }
     const std::string& GetErrors() const { return m_errors; }
     const std::string& GetSource() const { return m_source; }
     const std::string& GetPreprocessedSource() const { return m_preprocessedSource; }
     const std::vector<uint8_t>& GetCompiledCode() const { return m_compiledCode; }
+    // The CPU copy of a constant buffer, as it goes to the GPU.
+    const std::vector<uint8_t>& GetConstants(uint32_t buffer) const { return m_constants[buffer]; }
+    uint32_t GetResourceParamCount() const { return uint32_t(m_resourceParams.size()); }
 
     // What params use: the CPU bytes of a numeric variable (null when it has none; marks its
     // buffer changed), and the object a resource or state variable holds (a reference is taken).

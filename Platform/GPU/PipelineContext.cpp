@@ -6,6 +6,7 @@
 #include "Platform/GPU/ShaderResourceView.h"
 #include "Platform/GPU/Texture.h"
 #include "Platform/GPU/UnorderedAccessView.h"
+#include "Platform/GPU/View.h"
 #include "Platform/GPU/VulkanStruct.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 
@@ -263,6 +264,7 @@ void PipelineContext::SetBinding(uint32_t slot, Core::RefCounter* object, Buffer
         return;
     if (object)
         object->AddRef();
+    DropTexelView(b);
     Core::SafeRelease(b.object);
     b = Binding();
     b.object = object;
@@ -276,10 +278,23 @@ void PipelineContext::SetBinding(uint32_t slot, Core::RefCounter* object, Buffer
     m_descriptorsDirty = true;
 }
 
+void PipelineContext::DropTexelView(Binding& b)
+{
+    if (!b.texelView)
+        return;
+    VkDevice vk = m_device->GetVkDevice();
+    VkBufferView view = b.texelView;
+    m_device->DeferDestroy(m_context->GetRecordingSerial(), [vk, view] { vkDestroyBufferView(vk, view, nullptr); });
+    b.texelView = VK_NULL_HANDLE;
+    b.texelBuffer = VK_NULL_HANDLE;
+}
+
 void PipelineContext::ReleaseBindings()
 {
-    for (Binding& b : m_bindings)
+    for (Binding& b : m_bindings) {
+        DropTexelView(b);
         Core::SafeRelease(b.object);
+    }
     m_bindings.clear();
 }
 
@@ -298,6 +313,8 @@ void PipelineContext::SetShaderResource(uint32_t slot, ShaderResourceView* view)
     Buffer* buffer = view->GetBuffer();
     SetBinding(slot, view, buffer, view->GetByteOffset(), view->GetByteSize(), view->GetImageView(), VK_NULL_HANDLE,
                view->GetResource(), false);
+    if (slot < m_bindings.size())
+        m_bindings[slot].view = view;
 }
 
 void PipelineContext::SetUnorderedAccess(uint32_t slot, UnorderedAccessView* view, uint32_t initialCount)
@@ -309,8 +326,9 @@ void PipelineContext::SetUnorderedAccess(uint32_t slot, UnorderedAccessView* vie
     } else {
         SetBinding(slot, view, view->GetBuffer(), view->GetByteOffset(), view->GetByteSize(), view->GetImageView(),
                    VK_NULL_HANDLE, view->GetResource(), true);
+        m_bindings[slot].view = view;
         const FormatInfo* f = view->GetFormatInfo();
-        const uint32_t format = f && !view->GetBuffer() ? SpirvImageFormat(f->dxgi) : 0;
+        const uint32_t format = f ? SpirvImageFormat(f->dxgi) : 0;
         if (m_bindings[slot].storageFormat != format) {
             m_bindings[slot].storageFormat = format;
             m_graphicsDirty = true;
@@ -505,7 +523,27 @@ void PipelineContext::PushDescriptors(VkPipelineBindPoint point)
             break;
         case VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER:
         case VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER:
-            texelViews[i] = VK_NULL_HANDLE;  // typed buffer views read as zero
+            // A Vulkan buffer view for the typed view, remade when a discarding map moved the buffer.
+            if (b.buffer && b.view && b.view->GetFormatInfo()) {
+                b.pushedBuffer = b.buffer->GetVkBuffer();
+                b.pushedOffset = b.buffer->GetOffset();
+                const VkDeviceSize offset = b.pushedOffset + b.offset;
+                if (!b.texelView || b.texelBuffer != b.pushedBuffer || b.texelOffset != offset) {
+                    DropTexelView(b);
+                    auto info = VkStruct<VkBufferViewCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_VIEW_CREATE_INFO);
+                    info.buffer = b.pushedBuffer;
+                    info.format = b.view->GetFormatInfo()->vk;
+                    info.offset = offset;
+                    info.range = b.size ? b.size : VK_WHOLE_SIZE;
+                    if (vkCreateBufferView(m_device->GetVkDevice(), &info, nullptr, &b.texelView) == VK_SUCCESS) {
+                        b.texelBuffer = b.pushedBuffer;
+                        b.texelOffset = offset;
+                    } else {
+                        b.texelView = VK_NULL_HANDLE;
+                    }
+                }
+            }
+            texelViews[i] = b.texelView;  // unbound: reads give zero
             w.pTexelBufferView = &texelViews[i];
             break;
         case VK_DESCRIPTOR_TYPE_SAMPLER:

@@ -23,6 +23,7 @@ class ImmediateContext;
 class RenderTargetView;
 class ShaderResourceView;
 class UnorderedAccessView;
+class View;
 
 struct Viewport {
     float topLeftX = 0, topLeftY = 0, width = 0, height = 0, minDepth = 0, maxDepth = 1;
@@ -118,7 +119,12 @@ private:
         uint32_t storageFormat = 0;          // SPIR-V ImageFormat of a bound storage image
         VkBuffer pushedBuffer = VK_NULL_HANDLE;  // what the last push used
         VkDeviceSize pushedOffset = 0;
+        const View* view = nullptr;              // typed buffer views: the format
+        VkBufferView texelView = VK_NULL_HANDLE; // made for the buffer and offset below
+        VkBuffer texelBuffer = VK_NULL_HANDLE;
+        VkDeviceSize texelOffset = 0;
     };
+    void DropTexelView(Binding& b);
     void SetBinding(uint32_t slot, Core::RefCounter* object, Buffer* buffer, uint64_t offset, uint64_t size,
                     VkImageView view, VkSampler sampler, Resource* resource, bool write);
     void ReleaseBindings();

@@ -37,6 +37,72 @@ VkDescriptorType DescriptorType(ResourceKind kind, bool texelBuffer)
     return VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
 }
 
+// HLSL cannot size points: a vertex shader that feeds the rasteriser directly writes a
+// PointSize of 1, so point lists draw single pixels as D3D does. The module is left alone when
+// it already writes one or cannot be read.
+void AddPointSize(std::vector<uint32_t>& words)
+{
+    if (words.size() < 5)
+        return;
+    uint32_t bound = words[3];
+    uint32_t floatType = 0, entryFunction = 0;
+    for (size_t i = 5; i < words.size();) {
+        const uint32_t count = words[i] >> 16, op = words[i] & 0xFFFF;
+        if (count == 0 || i + count > words.size())
+            return;
+        if (op == 71 && count >= 4 && words[i + 2] == 11 && words[i + 3] == 1)
+            return;  // BuiltIn PointSize already written
+        if (op == 22 && count >= 3 && words[i + 2] == 32)
+            floatType = words[i + 1];
+        if (op == 15 && count >= 3 && words[i + 1] == 0 && !entryFunction)
+            entryFunction = words[i + 2];
+        i += count;
+    }
+    if (!entryFunction)
+        return;
+    const bool newFloat = floatType == 0;
+    if (newFloat)
+        floatType = bound++;
+    const uint32_t pointer = bound++, one = bound++, variable = bound++;
+    std::vector<uint32_t> out(words.begin(), words.begin() + 5);
+    out[3] = bound;
+    bool decorated = false, declared = false, stored = false, inEntry = false, afterLabel = false;
+    for (size_t i = 5; i < words.size();) {
+        const uint32_t count = words[i] >> 16, op = words[i] & 0xFFFF;
+        const bool typeOrValue = (op >= 19 && op <= 39) || (op >= 41 && op <= 52) || op == 59 || op == 54;
+        if (!decorated && typeOrValue) {
+            out.insert(out.end(), {(4u << 16) | 71u, variable, 11u, 1u});
+            decorated = true;
+        }
+        if (!declared && op == 54) {
+            if (newFloat)
+                out.insert(out.end(), {(3u << 16) | 22u, floatType, 32u});
+            out.insert(out.end(), {(4u << 16) | 32u, pointer, 3u, floatType});
+            out.insert(out.end(), {(4u << 16) | 43u, floatType, one, 0x3F800000u});
+            out.insert(out.end(), {(4u << 16) | 59u, pointer, variable, 3u});
+            declared = true;
+        }
+        if (op == 54)
+            inEntry = count >= 3 && words[i + 2] == entryFunction;
+        if (inEntry && afterLabel && !stored && op != 59 && op != 8 && op != 317) {
+            out.insert(out.end(), {(3u << 16) | 62u, variable, one});
+            stored = true;
+        }
+        if (op == 15 && words[i + 1] == 0 && words[i + 2] == entryFunction) {
+            out.push_back(((count + 1) << 16) | 15u);
+            out.insert(out.end(), words.begin() + i + 1, words.begin() + i + count);
+            out.push_back(variable);
+        } else {
+            out.insert(out.end(), words.begin() + i, words.begin() + i + count);
+        }
+        if (inEntry && op == 248)
+            afterLabel = true;
+        i += count;
+    }
+    if (decorated && declared && stored)
+        words = std::move(out);
+}
+
 } // namespace
 
 Result ShaderProgram::Create(Device* device, const EffectDescription& effect, const uint32_t shaders[kShaderStageCount],
@@ -162,8 +228,11 @@ Result ShaderProgram::Init(const EffectDescription& effect, const uint32_t shade
                     }
         previous = shader;
     }
-    if (const EffectShader* vs = stageShaders[uint32_t(ShaderStage::Vertex)])
+    if (const EffectShader* vs = stageShaders[uint32_t(ShaderStage::Vertex)]) {
         m_inputs = vs->inputs;
+        if (!stageShaders[uint32_t(ShaderStage::Hull)] && !stageShaders[uint32_t(ShaderStage::Geometry)])
+            AddPointSize(m_stages[uint32_t(ShaderStage::Vertex)].spirv);
+    }
     if (m_compute)
         for (int i = 0; i < 3; ++i)
             m_threadGroupSize[i] = stageShaders[uint32_t(ShaderStage::Compute)]->threadGroupSize[i];

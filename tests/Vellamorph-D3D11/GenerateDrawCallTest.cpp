@@ -17,12 +17,6 @@ namespace {
 
 using TestSupport::LogCapture;
 
-// The argument records are written through the argument buffer's typed R32_UINT view
-// (RWBuffer<uint>), and the pipeline context still binds typed buffer views as null.
-constexpr const char* kNoTypedBufferViews =
-    "typed buffer UAVs are bound as null descriptors by Platform/GPU's pipeline context: argument records "
-    "written through RWBuffer<uint> are dropped";
-
 class GenerateDrawCallTest : public TestSupport::D3D11DeviceTest {
 protected:
     void SetUp() override
@@ -92,7 +86,6 @@ class GenerateDispatchTest : public GenerateDrawCallTest, public ::testing::With
 
 TEST_P(GenerateDispatchTest, WritesRoundedUpGroupCounts)
 {
-    GTEST_SKIP() << kNoTypedBufferViews;
     const DispatchCase& c = GetParam();
     DrawIndirectArgumentBuffer* args = Args(IndirectArgumentKind::Dispatch);
     generator->GenerateDispatch(args, Counts({7, c.count}), 1, c.elementsPerGroup, c.maxElements);
@@ -112,7 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GenerateDrawCallTest, MultiDimensionalDispatchSpreadsGroupsAndCapsEachDimension)
 {
-    GTEST_SKIP() << kNoTypedBufferViews;
     DrawIndirectArgumentBuffer* args = Args(IndirectArgumentKind::Dispatch);
     generator->GenerateDispatchMultiDimensional(args, Counts({10000000}), 64, 0x1000);
     EXPECT_EQ(ReadWords(args->GetBuffer()), (std::vector<uint32_t>{4096, 39, 1, 0}));
@@ -122,7 +114,6 @@ TEST_F(GenerateDrawCallTest, MultiDimensionalDispatchSpreadsGroupsAndCapsEachDim
 
 TEST_F(GenerateDrawCallTest, DrawRecordsScaleTheCount)
 {
-    GTEST_SKIP() << kNoTypedBufferViews;
     DrawIndirectArgumentBuffer* draw = Args(IndirectArgumentKind::DrawInstanced);
     generator->GenerateDraw(draw, Counts({10}), 0, 6, 0x4000000);
     EXPECT_EQ(ReadWords(draw->GetBuffer()), (std::vector<uint32_t>{60, 1, 0, 0}));
@@ -148,7 +139,6 @@ TEST_F(GenerateDrawCallTest, MultipliedCountsClampAfterWrapping)
 
 TEST_F(GenerateDrawCallTest, HiddenCountersFeedDrawAndDispatchRecords)
 {
-    GTEST_SKIP() << kNoTypedBufferViews;
     auto* source = new StructuredBuffer();
     owned.push_back(source);
     ASSERT_TRUE(source->CreateAppendCounterBuffer(64, 4, true));

@@ -2,6 +2,7 @@
 // states, input layouts, the render-target stack and the shader's errors, on lavapipe.
 #include "D3D11TestDevice.h"
 
+#include "Platform/GPU/EffectContainer.h"
 #include "Platform/GPU/RenderTargetView.h"
 #include "Vellamorph-D3D11/ConstantBuffer.h"
 #include "Vellamorph-D3D11/DepthStencil.h"
@@ -15,7 +16,11 @@
 #include "Vellamorph-D3D11/VertexBuffer.h"
 #include "tests/Support/LogCapture.h"
 
+#include "Vellamorph-Core/Core/System/StringConversion.h"
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace Vellamorph::D3D11 {
@@ -335,6 +340,122 @@ TEST_F(ShaderTest, MoreDefinesThanTheListHoldsAreRefused)
     EXPECT_FALSE(s->Preprocess("many.fx", text.data(), uint32_t(text.size()), nullptr, defines.data()));
     EXPECT_FALSE(s->GetErrors().empty());
     s->Release();
+}
+
+TEST_F(ShaderTest, CreateFromFileReadsTheEffectOrNamesTheMissingFile)
+{
+    const std::string path = ::testing::TempDir() + "ShaderTestEffect.fx";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << kQuad << "float4 PS() : SV_Target { return 1; }\n"
+          << "technique11 FromFile { pass { SetVertexShader(CompileShader(vs_5_0, VS())); "
+             "SetPixelShader(CompileShader(ps_5_0, PS())); } }\n";
+    }
+    Holder<Shader> s{new Shader()};
+    ASSERT_TRUE(s->CreateFromFile(Core::NarrowToWide(path), nullptr, nullptr, 0)) << s->GetErrors();
+    EXPECT_NE(s->GetTechnique("FromFile"), nullptr);
+    EXPECT_EQ(s->GetFileName(), path);
+    std::remove(path.c_str());
+
+    Holder<Shader> missing{new Shader()};
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(missing->CreateFromFile(Core::NarrowToWide(path + ".none"), nullptr, nullptr, 0));
+    EXPECT_EQ(missing->GetErrors(), "Unable to open shaderfile");
+    EXPECT_TRUE(log.Contains("unable to open shaderfile: "));
+}
+
+TEST_F(ShaderTest, ParamEdgeCases)
+{
+    Holder<Shader> s{Compile(std::string(kQuad) + R"(
+int2 Pair; float3 Three; Texture2D Tex; RWStructuredBuffer<uint> Out;
+float4 PS() : SV_Target { Out[0] = Pair.x; return Tex.Load(int3(0, 0, 0)) + float4(Three, Pair.y); }
+technique11 T { pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PS())); } }
+)")};
+    ShaderParam* pair = s->GetParamByName("Pair");
+    ShaderParam* three = s->GetParamByName("Three");
+    ShaderParam* tex = s->GetParamByName("Tex");
+    ShaderParam* out = s->GetParamByName("Out");
+    ASSERT_TRUE(pair && three && tex && out);
+    pair->SetInt2(3, 4);
+    const float xyz[3] = {1, 2, 3};
+    three->SetFloat3(xyz);
+    const auto& globals = s->GetConstants(pair->GetDesc().constantBuffer);
+    int32_t ints[2];
+    std::memcpy(ints, globals.data() + pair->GetDesc().offset, 8);
+    EXPECT_EQ(ints[0], 3);
+    EXPECT_EQ(ints[1], 4);
+    float floats[3];
+    std::memcpy(floats, globals.data() + three->GetDesc().offset, 12);
+    EXPECT_EQ(floats[2], 3.0f);
+
+    tex->SetFloat(1.0f);  // wrong kind: nothing registered
+    tex->SetInt(5);
+    EXPECT_EQ(s->GetResourceParamCount(), 0u);
+    out->SetInt(0);  // unbinds without registering
+    EXPECT_EQ(s->GetResourceParamCount(), 0u);
+    tex->SetTexture(nullptr);  // null still registers
+    EXPECT_EQ(tex->GetBindFlags(), ShaderParam::kBoundShaderResource);
+    out->SetUnorderedAccessView(nullptr);
+    out->SetUnorderedAccessView(nullptr);
+    EXPECT_EQ(s->GetResourceParamCount(), 2u);
+    EXPECT_EQ(out->GetBindFlags(), ShaderParam::kBoundUnorderedAccess);
+}
+
+TEST_F(ShaderTest, CompiledCodeRoundTripsThroughTheStoredContainer)
+{
+    Holder<Shader> s{Compile(std::string(kQuad) + R"(
+float4 PS() : SV_Target { return 1; }
+technique11 Stored { pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PS())); } }
+)")};
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(Platform::EffectContainer::Pack(s->GetCompiledCode(), stored));
+    Holder<Shader> loaded{new Shader()};
+    ASSERT_TRUE(loaded->CreateCompiledShader(stored.data(), uint32_t(stored.size()), 0)) << loaded->GetErrors();
+    EXPECT_NE(loaded->GetTechnique("Stored"), nullptr);
+    EXPECT_EQ(loaded->GetCompiledCode(), s->GetCompiledCode());
+
+    stored[4] ^= 1;  // the unpacked size no longer matches
+    Holder<Shader> corrupt{new Shader()};
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(corrupt->CreateCompiledShader(stored.data(), uint32_t(stored.size()), 0));
+    EXPECT_TRUE(log.Contains("Shader::CreateCompiledShader Error: decompress failed."));
+    EXPECT_FALSE(corrupt->HasEffect());
+}
+
+TEST_F(ShaderTest, LockBufferDiscardsDynamicBuffersAndRefusesDefaultOnes)
+{
+    Core::BaseVertexBuffer* fixed = context->CreateVertexBuffer(64, 16, nullptr, 0);
+    Core::BaseVertexBuffer* dynamic = context->CreateVertexBuffer(64, 16, nullptr, 1);
+    TestSupport::LogCapture log;
+    EXPECT_EQ(context->LockBuffer(fixed), nullptr);
+    EXPECT_TRUE(log.Contains(" isDynamic: 0 sizeof buffer: 64"));
+    void* data = context->LockBuffer(dynamic);
+    EXPECT_NE(data, nullptr);
+    context->UnlockBuffer(dynamic);
+    fixed->Release();
+    dynamic->Release();
+}
+
+TEST_F(ShaderTest, DrawTakesTheStartVertexFirst)
+{
+    // Vertex i lights pixel i of an 8x2 target; Draw(10, 3) lights pixels 10, 11 and 12.
+    Holder<Shader> s{Compile(R"(
+float4 VS(uint id : SV_VertexID) : SV_Position { return float4(((id % 8) + 0.5) / 4 - 1, 1 - ((id / 8) + 0.5), 0, 1); }
+float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
+technique11 T { pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelShader(CompileShader(ps_5_0, PS())); } }
+)")};
+    Holder<RenderTarget> t{Target(8, 2, 28)};
+    t->Clear(0);
+    context->PushRenderTarget(t, 1);
+    ASSERT_TRUE(s->SetTechnique(s->GetTechnique("T")));
+    context->SetGeometry(nullptr, 0, 0, nullptr, nullptr, 1);
+    ASSERT_TRUE(s->ApplyPass(0));
+    context->Draw(10, 3);
+    context->PopRenderTarget();
+    const auto px = Read(t, 4);
+    ASSERT_EQ(px.size(), 64u);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(px[i * 4], (i >= 10 && i < 13) ? 255 : 0) << i;
 }
 
 TEST_F(ShaderTest, PreprocessedSourceHasNoLineDirectives)

@@ -342,6 +342,51 @@ technique11 Copy { pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixel
         ASSERT_EQ(Pixel(px, 4, i % 4, i / 4), 0xFFFF0000u) << i;
 }
 
+TEST_F(PipelineContextTest, TypedBufferViewsAreWrittenAndRead)
+{
+    // A kernel writes RWBuffer<uint> elements; a second one reads them through Buffer<uint>.
+    const std::string text = R"(
+RWBuffer<uint> Args;
+Buffer<uint> Source;
+RWStructuredBuffer<uint> Copy;
+[numthreads(4, 1, 1)] void Write(uint id : SV_DispatchThreadID) { Args[id] = id * 10 + 1; }
+[numthreads(4, 1, 1)] void Read(uint id : SV_DispatchThreadID) { Copy[id] = Source[id] + 1; }
+technique11 Write { pass { SetComputeShader(CompileShader(cs_5_0, Write())); } }
+technique11 Read { pass { SetComputeShader(CompileShader(cs_5_0, Read())); } }
+)";
+    Ref<ShaderProgram> write, read;
+    write.p = Program(text, 0);
+    read.p = Program(text, 1);
+    ASSERT_TRUE(write && read);
+    Ref<Buffer> args, copy;
+    args.p = MakeBuffer(16, Usage::Default, BindFlag::UnorderedAccess | BindFlag::ShaderResource);
+    copy.p = MakeBuffer(16, Usage::Default, BindFlag::UnorderedAccess, 0, ResourceMisc::BufferStructured, 4);
+    UnorderedAccessViewDesc ud;
+    ud.format = 42;  // R32_UINT
+    Ref<UnorderedAccessView> argsUav, copyUav;
+    ASSERT_EQ(device->CreateUnorderedAccessView(args, &ud, &argsUav.p), Result::Ok);
+    ASSERT_EQ(device->CreateUnorderedAccessView(copy, nullptr, &copyUav.p), Result::Ok);
+    ShaderResourceViewDesc sd;
+    sd.format = 42;
+    Ref<ShaderResourceView> argsSrv;
+    ASSERT_EQ(device->CreateShaderResourceView(args, &sd, &argsSrv.p), Result::Ok);
+
+    pipeline->SetProgram(write);
+    pipeline->SetUnorderedAccess(write->FindSlot("Args"), argsUav, 0xFFFFFFFFu);
+    pipeline->Dispatch(1, 1, 1);
+    pipeline->SetProgram(read);
+    pipeline->SetShaderResource(read->FindSlot("Source"), argsSrv);
+    pipeline->SetUnorderedAccess(read->FindSlot("Copy"), copyUav, 0xFFFFFFFFu);
+    pipeline->Dispatch(1, 1, 1);
+    const auto bytes = ReadBuffer(copy);
+    ASSERT_EQ(bytes.size(), 16u);
+    uint32_t words[4];
+    std::memcpy(words, bytes.data(), 16);
+    EXPECT_EQ(words[0], 2u);
+    EXPECT_EQ(words[1], 12u);
+    EXPECT_EQ(words[3], 32u);
+}
+
 TEST_F(PipelineContextTest, OversizedDispatchIsRefusedWithALogLine)
 {
     Ref<ShaderProgram> program;
