@@ -159,9 +159,6 @@ public:
     ResourceCallback* resourceCallback = nullptr;
     Scene* progressScene = nullptr;
     int32_t currentTime = 0;
-    // The project settings' loading-screen resource ids; their resources are written first.
-    int32_t loadingScreenResource = 0;
-    int32_t loadingScreenResource2 = 0;
     RenderQueue* renderQueue = nullptr;
     DocumentSelection selection;
     bool selectionChanged = false;
