@@ -32,10 +32,86 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 namespace Vellamorph::FXBase {
 
 namespace {
+
+const std::pair<const char*, ScriptElement> kElementNames[] = {
+    {"author", ScriptElement::Author},
+    {"authordata", ScriptElement::AuthorData},
+    {"cl", ScriptElement::CL},
+    {"cn", ScriptElement::CN},
+    {"childlink", ScriptElement::ChildLink},
+    {"childnode", ScriptElement::ChildNode},
+    {"cuepoint", ScriptElement::CuePoint},
+    {"cuepointmanager", ScriptElement::CuePointManager},
+    {"depthstencilcacheentry", ScriptElement::DepthStencilCacheEntry},
+    {"depthtexturecacheentry", ScriptElement::DepthTextureCacheEntry},
+    {"displaygroup", ScriptElement::DisplayGroup},
+    {"effect", ScriptElement::Effect},
+    {"embeddednode", ScriptElement::EmbeddedNode},
+    {"embeddedparametersettings", ScriptElement::EmbeddedParameterSettings},
+    {"exportvideoprofile", ScriptElement::ExportVideoProfile},
+    {"exportvideoprofileaov", ScriptElement::ExportVideoProfileAov},
+    {"exposedparametersettings", ScriptElement::ExposedParameterSettings},
+    {"folder", ScriptElement::Folder},
+    {"folderresource", ScriptElement::FolderResource},
+    {"grp", ScriptElement::GRP},
+    {"globalnodes", ScriptElement::GlobalNodes},
+    {"il", ScriptElement::IL},
+    {"inputlink", ScriptElement::InputLink},
+    {"instance", ScriptElement::Instance},
+    {"instanceinfo", ScriptElement::InstanceInfo},
+    {"key", ScriptElement::Key},
+    {"keyframe", ScriptElement::Keyframe},
+    {"layer", ScriptElement::Layer},
+    {"pman", ScriptElement::PMAN},
+    {"prp", ScriptElement::PRP},
+    {"property", ScriptElement::Property},
+    {"propertygroup", ScriptElement::PropertyGroup},
+    {"propertymanager", ScriptElement::PropertyManager},
+    {"recordpropertyvalues", ScriptElement::RecordPropertyValues},
+    {"renderparametersettings", ScriptElement::RenderParameterSettings},
+    {"rendertargetcacheentry", ScriptElement::RenderTargetCacheEntry},
+    {"resource", ScriptElement::Resource},
+    {"resourcemanager", ScriptElement::ResourceManager},
+    {"scene", ScriptElement::Scene},
+    {"scratchrender", ScriptElement::ScratchRender},
+    {"segment", ScriptElement::Segment},
+    {"settings", ScriptElement::Settings},
+    {"shadercombinations", ScriptElement::ShaderCombinations},
+    {"subresource", ScriptElement::SubResource},
+    {"userminmax", ScriptElement::UserMinMax},
+    {"vfxblockparametersettings", ScriptElement::VFXBlockParameterSettings},
+    {"vellamorph", ScriptElement::Vellamorph},
+    {"viewportguide", ScriptElement::ViewportGuide},
+    {"viewportguides", ScriptElement::ViewportGuides},
+    {"xrefdocument", ScriptElement::XRefDocument},
+};
+
+// One lookup per tag instead of a chain of name compares.
+ScriptElement Classify(const char* name)
+{
+    static const std::unordered_map<std::string_view, ScriptElement> map = [] {
+        std::unordered_map<std::string_view, ScriptElement> m;
+        for (const auto& [text, element] : kElementNames)
+            m.emplace(text, element);
+        return m;
+    }();
+    char lower[40];
+    size_t n = 0;
+    for (; name[n]; ++n) {
+        if (n + 1 >= sizeof lower)
+            return ScriptElement::Other;
+        const char c = name[n];
+        lower[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const auto it = map.find(std::string_view(lower, n));
+    return it == map.end() ? ScriptElement::Other : it->second;
+}
 
 const char* Attr(int32_t count, const char** a, const char* key)
 {
@@ -46,12 +122,19 @@ const char* Attr(int32_t count, const char** a, const char* key)
     return nullptr;
 }
 
-std::vector<float> Floats(const char* text)
+// Comma-separated numbers into out (at most max); answers how many were read.
+size_t Floats(const char* text, float* out, size_t max)
 {
-    std::vector<float> out;
-    for (const std::string& piece : Core::SplitString(text, ","))
-        out.push_back(ReadFloat(piece.c_str()));
-    return out;
+    size_t n = 0;
+    const char* p = text;
+    while (*p && n < max) {
+        out[n++] = ReadFloat(p);
+        while (*p && *p != ',')
+            ++p;
+        if (*p == ',')
+            ++p;
+    }
+    return n;
 }
 
 } // namespace
@@ -105,11 +188,12 @@ int32_t DocXmlInterface::TranslateResourceId(int32_t id) const
     return offset;
 }
 
-bool DocXmlInterface::Push(const char* name)
+bool DocXmlInterface::Push(const char* name, ScriptElement element)
 {
     if (m_elementStackPosition + 1 >= kMaxElements)
         return Abort("Project elements nested too deeply");
     m_elementStack[++m_elementStackPosition] = name;
+    m_elementIds[m_elementStackPosition] = static_cast<uint8_t>(element);
     return true;
 }
 
@@ -118,35 +202,36 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
 {
     if (!name || count < 0 || (count > 0 && !a))
         return Abort("Invalid element in project script");
+    const ScriptElement e = Classify(name);
     if (m_skipDepth >= 0) {
         VM_ASSERT(m_skipDepth <= m_elementStackPosition + 1) << "m_skipSubtreeElementDepth <= m_elementStackPosition";
         // Skipped nodes still count, so later scrambled class ids stay in step with the writer.
-        if (NameIs(name, "Effect") && m_context)
+        if (e == ScriptElement::Effect && m_context)
             ++m_context->classIdCount;
-        return Push(name);
+        return Push(name, e);
     }
     bool ok = true;
     const bool full = !m_settingsOnly;
-    if (NameIs(name, "Vellamorph")) {
+    if (e == ScriptElement::Vellamorph) {
         ok = BeginRoot(count, a);
-    } else if (NameIs(name, "Settings")) {
+    } else if (e == ScriptElement::Settings) {
         m_inSettings = true;
-    } else if (m_inSettings && (NameIs(name, "ExportVideoProfile") || NameIs(name, "ExportVideoProfileAov"))) {
+    } else if (m_inSettings && (e == ScriptElement::ExportVideoProfile || e == ScriptElement::ExportVideoProfileAov)) {
         if (m_document) {
-            if (NameIs(name, "ExportVideoProfile"))
+            if (e == ScriptElement::ExportVideoProfile)
                 m_document->settings.exportProfile.ReadStreamElement(count, a, m_fileTimeBase, m_documentTimeBase);
             else
                 m_document->settings.exportProfile.ReadStreamAov(count, a);
         }
-    } else if (NameIs(name, "Author")) {
+    } else if (e == ScriptElement::Author) {
         if (m_document) {
             for (int32_t i = 0; i + 1 < count; i += 2) {
                 if (NameIs(a[i], "name"))
                     m_document->settings.AddAuthor(Core::XmlUnescape(a[i + 1]));
             }
         }
-    } else if (m_inSettings && (NameIs(name, "ShaderCombinations") || NameIs(name, "ViewportGuide"))) {
-        if (m_document && NameIs(name, "ShaderCombinations")) {
+    } else if (m_inSettings && (e == ScriptElement::ShaderCombinations || e == ScriptElement::ViewportGuide)) {
+        if (m_document && e == ScriptElement::ShaderCombinations) {
             if (count >= 2 && NameIs(a[0], "entries"))
                 m_document->settings.AddShaderCombinations(a[1]);
         } else if (m_document) {
@@ -164,51 +249,51 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
         ok = BeginSettingsChild(name, count, a);
     } else if (!full) {
         // The settings pass reads nothing else.
-    } else if (NameIs(name, "ResourceManager")) {
+    } else if (e == ScriptElement::ResourceManager) {
         if (const char* v = Attr(count, a, "numResources"))
             m_numResources = ReadInt(v);
-    } else if (NameIs(name, "Resource")) {
+    } else if (e == ScriptElement::Resource) {
         ok = BeginResource(count, a);
-    } else if (NameIs(name, "SubResource")) {
+    } else if (e == ScriptElement::SubResource) {
         const char* id = Attr(count, a, "id");
         const char* file = Attr(count, a, "filename");
         m_subResources.emplace_back(ReadInt(id), file ? Core::EscapedStringToWide(file) : std::u16string());
-    } else if (NameIs(name, "Folder")) {
+    } else if (e == ScriptElement::Folder) {
         ok = BeginFolder(count, a);
-    } else if (NameIs(name, "FolderResource")) {
+    } else if (e == ScriptElement::FolderResource) {
         ok = BeginFolderResource(count, a);
-    } else if (NameIs(name, "XRefDocument")) {
+    } else if (e == ScriptElement::XRefDocument) {
         const char* file = Attr(count, a, "filename");
         if (file && *file && m_document) {
             const std::u16string path = Core::EscapedStringToWide(file);
             if (!m_document->LoadXRefDocument(path))
                 VM_WARNING << "Loading XRef document " << file << " failed";
         }
-    } else if (NameIs(name, "RenderTargetCacheEntry") || NameIs(name, "DepthTextureCacheEntry") ||
-               NameIs(name, "DepthStencilCacheEntry")) {
+    } else if (e == ScriptElement::RenderTargetCacheEntry || e == ScriptElement::DepthTextureCacheEntry ||
+               e == ScriptElement::DepthStencilCacheEntry) {
         if (ReadInt(Attr(count, a, "width")) && ReadInt(Attr(count, a, "height")) &&
             ReadInt(Attr(count, a, "format")))
             VM_WARNING << "No render target cache support in this build.";
-    } else if (NameIs(name, "Scene")) {
+    } else if (e == ScriptElement::Scene) {
         ok = BeginScene(count, a);
-    } else if (NameIs(name, "GlobalNodes")) {
+    } else if (e == ScriptElement::GlobalNodes) {
         if (!m_scene)
             return Abort("No scene for global nodes");
         // Global nodes have no holder in this build yet: their nodes are passed over.
         Skip();
-    } else if (NameIs(name, "Layer")) {
+    } else if (e == ScriptElement::Layer) {
         ok = BeginLayer(count, a);
-    } else if (NameIs(name, "Effect")) {
+    } else if (e == ScriptElement::Effect) {
         ok = BeginEffect(count, a);
-    } else if (NameIs(name, "Instance")) {
+    } else if (e == ScriptElement::Instance) {
         if (!m_currentOwner || !m_layer)
             return Abort("No layer for instance node");
         // Instance nodes have no class in this build yet: the subtree is passed over.
         VM_WARNING << "unable to create/initialise instance node";
         Skip();
-    } else if (NameIs(name, "InstanceInfo")) {
+    } else if (e == ScriptElement::InstanceInfo) {
         // Instance owners are not kept in this build.
-    } else if (NameIs(name, "DisplayGroup")) {
+    } else if (e == ScriptElement::DisplayGroup) {
         if (m_currentOwner && m_layer) {
             auto* group = new DisplayGroup();
             if (const char* v = Attr(count, a, "name"))
@@ -219,14 +304,14 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
                 group->key = ReadInt(v);
             m_layer->AddDisplayGroup(group);
         }
-    } else if (NameIs(name, "ScratchRender")) {
+    } else if (e == ScriptElement::ScratchRender) {
         if (!m_layer)
             return Abort("No layer for scratch render");
-    } else if (NameIs(name, "CuePointManager")) {
+    } else if (e == ScriptElement::CuePointManager) {
         if (!m_layer || !m_layer->GetCuePointManager())
             return Abort("No layer for cue point manager");
         m_cuePointManager = m_layer->GetCuePointManager();
-    } else if (NameIs(name, "CuePoint")) {
+    } else if (e == ScriptElement::CuePoint) {
         if (!m_cuePointManager)
             return Abort("No cue point manager for cue point");
         auto* point = new CuePoint(m_cuePointManager);
@@ -237,32 +322,32 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
         if (const char* v = Attr(count, a, "colour"))
             point->colour = static_cast<uint32_t>(ReadInt(v));
         m_cuePointManager->AppendCuePoint(point);
-    } else if (NameIs(name, "Segment")) {
+    } else if (e == ScriptElement::Segment) {
         ok = BeginSegment(count, a);
-    } else if (NameIs(name, "PropertyManager") || NameIs(name, "PMAN")) {
+    } else if (e == ScriptElement::PropertyManager || e == ScriptElement::PMAN) {
         m_propertyManager = m_childNode ? static_cast<PropertyManager*>(m_childNode)
                             : m_nodeStackPosition >= 0 ? static_cast<PropertyManager*>(m_nodeStack[m_nodeStackPosition])
                             : m_resourceImporter ? static_cast<PropertyManager*>(m_resourceImporter)
                                                  : nullptr;
-    } else if (NameIs(name, "PropertyGroup") || NameIs(name, "GRP")) {
+    } else if (e == ScriptElement::PropertyGroup || e == ScriptElement::GRP) {
         if (count >= 2 && m_propertyManager) {
             if (m_propertyGroupStackPosition + 1 >= kMaxGroups)
                 return Abort("Property groups nested too deeply");
             m_groupPath[++m_propertyGroupStackPosition] = a[1];
         }
-    } else if (NameIs(name, "Property") || NameIs(name, "PRP")) {
+    } else if (e == ScriptElement::Property || e == ScriptElement::PRP) {
         ok = BeginProperty(count, a);
-    } else if (NameIs(name, "RecordPropertyValues")) {
+    } else if (e == ScriptElement::RecordPropertyValues) {
         if (m_property)
             m_property->SetRecordValues(true);
-    } else if (NameIs(name, "UserMinMax") || NameIs(name, "ExposedParameterSettings") ||
-               NameIs(name, "EmbeddedParameterSettings") || NameIs(name, "RenderParameterSettings") ||
-               NameIs(name, "VFXBlockParameterSettings")) {
+    } else if (e == ScriptElement::UserMinMax || e == ScriptElement::ExposedParameterSettings ||
+               e == ScriptElement::EmbeddedParameterSettings || e == ScriptElement::RenderParameterSettings ||
+               e == ScriptElement::VFXBlockParameterSettings) {
         if (!m_property) {
             VM_ASSERT_FAILED("0") << "no property for " << name;
             return false;
         }
-    } else if (NameIs(name, "Keyframe")) {
+    } else if (e == ScriptElement::Keyframe) {
         if (!m_property) {
             VM_ASSERT_FAILED("0") << "no property for keyframe";
             return false;
@@ -275,11 +360,11 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
             if (const char* v = Attr(count, a, "post"))
                 track->SetPostBehaviour(ReadInt(v));
         }
-    } else if (NameIs(name, "Key")) {
+    } else if (e == ScriptElement::Key) {
         ok = BeginKey(count, a);
-    } else if (NameIs(name, "ChildNode") || NameIs(name, "CN")) {
+    } else if (e == ScriptElement::ChildNode || e == ScriptElement::CN) {
         ok = BeginChildNode(count, a);
-    } else if (NameIs(name, "InputLink") || NameIs(name, "IL")) {
+    } else if (e == ScriptElement::InputLink || e == ScriptElement::IL) {
         InputLink link;
         if (const char* v = Attr(count, a, "guid")) link.guid = v;
         if (const char* v = Attr(count, a, "childId")) link.childId = v;
@@ -292,7 +377,7 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
             else if (m_nodeStackPosition >= 0)
                 m_nodeStack[m_nodeStackPosition]->AddInputLink(link, false);
         }
-    } else if (NameIs(name, "ChildLink") || NameIs(name, "CL")) {
+    } else if (e == ScriptElement::ChildLink || e == ScriptElement::CL) {
         ChildLink link;
         if (const char* v = Attr(count, a, "guid")) link.guid = v;
         if (const char* v = Attr(count, a, "subNodeId")) link.subNodeId = v;
@@ -303,7 +388,7 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
             else if (m_nodeStackPosition >= 0)
                 m_nodeStack[m_nodeStackPosition]->AddChildLinkRecord(link);
         }
-    } else if (NameIs(name, "EmbeddedNode")) {
+    } else if (e == ScriptElement::EmbeddedNode) {
         const char* guid = Attr(count, a, "guid");
         if (guid && *guid && m_nodeStackPosition >= 0) {
             Node* node = m_nodeStack[m_nodeStackPosition];
@@ -316,7 +401,7 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
     }
     if (!ok)
         return false;
-    return Push(name);
+    return Push(name, e);
 }
 
 bool DocXmlInterface::BeginRoot(int32_t count, const char** a)
@@ -808,28 +893,31 @@ bool DocXmlInterface::BeginKey(int32_t count, const char** a)
         if (NameIs(k, "time")) {
             key->SetFrame(Time(ReadInt(v)), static_cast<double>(m_documentTimeBase));
         } else if (NameIs(k, "value")) {
-            const std::vector<float> values = Floats(v);
-            for (uint32_t c = 0; c < channels && c < values.size(); ++c)
+            float values[Core::kMaxNumKeyframeChannels];
+            const size_t n = Floats(v, values, Core::kMaxNumKeyframeChannels);
+            for (uint32_t c = 0; c < channels && c < n; ++c)
                 key->value[c] = values[c];
         } else if (NameIs(k, "interp")) {
             key->type = ReadInt(v);
         } else if (NameIs(k, "tcb")) {
-            const std::vector<float> f = Floats(v);
-            key->tension = f.size() > 0 ? f[0] : 0.0f;
-            key->continuity = f.size() > 1 ? f[1] : 0.0f;
-            key->bias = f.size() > 2 ? f[2] : 0.0f;
+            float f[3] = {0.0f, 0.0f, 0.0f};
+            Floats(v, f, 3);
+            key->tension = f[0];
+            key->continuity = f[1];
+            key->bias = f[2];
         } else if (NameIs(k, "tangents")) {
-            const std::vector<float> f = Floats(v);
-            if (f.size() >= 2) {
+            float f[2];
+            if (Floats(v, f, 2) >= 2) {
                 key->inTangent[0] = f[0];
                 key->outTangent[0] = f[1];
             }
         } else if (NameIs(k, "bez2d")) {
-            const std::vector<float> f = Floats(v);
-            key->inHandleTime = (f.size() > 0 ? f[0] : 0.0f) / fileBase;
-            key->inHandleValue = f.size() > 1 ? f[1] : 0.0f;
-            key->outHandleTime = (f.size() > 2 ? f[2] : 0.0f) / fileBase;
-            key->outHandleValue = f.size() > 3 ? f[3] : 0.0f;
+            float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            Floats(v, f, 4);
+            key->inHandleTime = f[0] / fileBase;
+            key->inHandleValue = f[1];
+            key->outHandleTime = f[2] / fileBase;
+            key->outHandleValue = f[3];
         } else if (NameIs(k, "smooth")) {
             key->smoothness = ReadFloat(v);
         } else if (NameIs(k, "stan")) {
@@ -876,50 +964,50 @@ bool DocXmlInterface::EndElement()
         }
         m_skipDepth = -1;
     }
-    const char* name = m_elementStack[m_elementStackPosition--];
+    const ScriptElement e = static_cast<ScriptElement>(m_elementIds[m_elementStackPosition--]);
     const bool full = !m_settingsOnly;
-    if (NameIs(name, "Settings")) {
+    if (e == ScriptElement::Settings) {
         m_inSettings = false;
         if (m_settingsOnly)
             return false;
     } else if (m_settingsOnly) {
-        return !(NameIs(name, "AuthorData") || NameIs(name, "ViewportGuides"));
+        return !(e == ScriptElement::AuthorData || e == ScriptElement::ViewportGuides);
     } else if (!full) {
-    } else if (NameIs(name, "Property") || NameIs(name, "PRP")) {
+    } else if (e == ScriptElement::Property || e == ScriptElement::PRP) {
         EndProperty();
-    } else if (NameIs(name, "Keyframe")) {
+    } else if (e == ScriptElement::Keyframe) {
         EndKeyframe();
-    } else if (NameIs(name, "PropertyGroup") || NameIs(name, "GRP")) {
+    } else if (e == ScriptElement::PropertyGroup || e == ScriptElement::GRP) {
         if (m_propertyGroupStackPosition < 0) {
             VM_ASSERT_FAILED("m_propertyGroupStackPosition >= 0") << "No property group to exit from";
             return false;
         }
         --m_propertyGroupStackPosition;
-    } else if (NameIs(name, "PropertyManager") || NameIs(name, "PMAN")) {
+    } else if (e == ScriptElement::PropertyManager || e == ScriptElement::PMAN) {
         if (!m_propertyManager) {
             VM_ASSERT_FAILED("m_propertyManager") << "No property manager to exit from";
             return false;
         }
         m_propertyManager = nullptr;
-    } else if (NameIs(name, "ChildNode") || NameIs(name, "CN")) {
+    } else if (e == ScriptElement::ChildNode || e == ScriptElement::CN) {
         if (!m_childNode) {
             VM_ASSERT_FAILED("m_childNode") << "No child node to exit from";
             return false;
         }
         m_childNode = nullptr;
-    } else if (NameIs(name, "Resource")) {
+    } else if (e == ScriptElement::Resource) {
         return EndResource();
-    } else if (NameIs(name, "Folder")) {
+    } else if (e == ScriptElement::Folder) {
         if (m_folderStackPosition >= 0)
             --m_folderStackPosition;
-    } else if (NameIs(name, "Effect")) {
+    } else if (e == ScriptElement::Effect) {
         return EndEffect();
-    } else if (NameIs(name, "CuePointManager")) {
+    } else if (e == ScriptElement::CuePointManager) {
         if (!m_cuePointManager) {
             VM_ASSERT_FAILED("m_cuePointManager") << "No cue point manager to exit from";
             return false;
         }
-    } else if (NameIs(name, "Layer")) {
+    } else if (e == ScriptElement::Layer) {
         return FinishLayer();
     }
     return true;

@@ -13,6 +13,60 @@
 
 namespace Vellamorph::FXBase {
 
+enum class ScriptElement : uint8_t {
+    Other,
+    Author,
+    AuthorData,
+    CL,
+    CN,
+    ChildLink,
+    ChildNode,
+    CuePoint,
+    CuePointManager,
+    DepthStencilCacheEntry,
+    DepthTextureCacheEntry,
+    DisplayGroup,
+    Effect,
+    EmbeddedNode,
+    EmbeddedParameterSettings,
+    ExportVideoProfile,
+    ExportVideoProfileAov,
+    ExposedParameterSettings,
+    Folder,
+    FolderResource,
+    GRP,
+    GlobalNodes,
+    IL,
+    InputLink,
+    Instance,
+    InstanceInfo,
+    Key,
+    Keyframe,
+    Layer,
+    PMAN,
+    PRP,
+    Property,
+    PropertyGroup,
+    PropertyManager,
+    RecordPropertyValues,
+    RenderParameterSettings,
+    RenderTargetCacheEntry,
+    Resource,
+    ResourceManager,
+    Scene,
+    ScratchRender,
+    Segment,
+    Settings,
+    ShaderCombinations,
+    SubResource,
+    UserMinMax,
+    VFXBlockParameterSettings,
+    Vellamorph,
+    ViewportGuide,
+    ViewportGuides,
+    XRefDocument,
+};
+
 class CuePointManager;
 class Document;
 class DocumentLoadContext;
@@ -55,7 +109,7 @@ public:
 private:
     bool Abort(const char* message);
     void Skip() { m_skipDepth = m_elementStackPosition + 1; }
-    bool Push(const char* name);
+    bool Push(const char* name, ScriptElement element);
     int32_t Time(int32_t t) const;
     int32_t TranslateResourceId(int32_t id) const;
 
@@ -91,6 +145,7 @@ private:
     Node::ChildNode* m_childNode = nullptr;
     CuePointManager* m_cuePointManager = nullptr;
     const char* m_elementStack[kMaxElements];
+    uint8_t m_elementIds[kMaxElements];
     int32_t m_elementStackPosition = -1;
     Node* m_nodeStack[kMaxNodes];
     int32_t m_nodeStackPosition = -1;

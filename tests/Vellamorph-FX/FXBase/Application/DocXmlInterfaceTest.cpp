@@ -349,8 +349,9 @@ TEST(LoaderFuzz, EveryTruncationAnswersWithoutCrashing)
     for (size_t cut = 0; cut < text.size(); ++cut) {
         Environment env;
         // Every cut before the root's end tag is refused.
-        if (cut <= text.rfind("</Vellamorph>"))
+        if (cut <= text.rfind("</Vellamorph>")) {
             EXPECT_FALSE(Load(env.document, text.substr(0, cut))) << "cut at " << cut;
+        }
     }
     Environment env;
     EXPECT_TRUE(Load(env.document, text));
