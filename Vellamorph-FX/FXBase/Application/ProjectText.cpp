@@ -92,9 +92,9 @@ int32_t ConvertTime(int32_t t, int32_t documentBase, int32_t fileBase)
     return static_cast<int32_t>(value);
 }
 
-bool NameIs(const char* name, const char* expected)
+bool NameIsSlow(const char* name, const char* expected)
 {
-    return name && strcasecmp(name, expected) == 0;
+    return strcasecmp(name, expected) == 0;
 }
 
 } // namespace Vellamorph::FXBase

@@ -16,7 +16,12 @@ double ReadDouble(const char* text);
 uint64_t PackBuildNumber(std::string_view build);
 // documentBase * t / fileBase in 64 bits, clamped to 32 bits; a base below 1 leaves t alone.
 int32_t ConvertTime(int32_t t, int32_t documentBase, int32_t fileBase);
-// Case-insensitive compare of two NUL-terminated ASCII names.
-bool NameIs(const char* name, const char* expected);
+// Case-insensitive compare of two NUL-terminated ASCII names. The first byte, folded, turns
+// most mismatches away before the full compare.
+bool NameIsSlow(const char* name, const char* expected);
+inline bool NameIs(const char* name, const char* expected)
+{
+    return name && (name[0] | 0x20) == (expected[0] | 0x20) && NameIsSlow(name, expected);
+}
 
 } // namespace Vellamorph::FXBase
