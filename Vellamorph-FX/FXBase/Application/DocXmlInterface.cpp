@@ -1030,6 +1030,15 @@ bool LoadProjectScript(DocumentLoadContext* context, Document* document, const c
     Core::MyFastXml parser;
     DocXmlInterface loader(context, document, mode);
     bool ok = parser.ProcessXml(buffer.get(), length, &loader);
+    // Settings name resources by the ids of the file; the resources were renumbered.
+    if (document && context && mode != DocXmlInterface::SettingsOnly) {
+        for (int32_t* id : {&document->settings.loadingScreenResource, &document->settings.loadingScreenResource2,
+                            &document->settings.exeIconResource}) {
+            const int32_t fileId = *id + context->resourceIdOffset;
+            if (*id != 0 && context->HasResourceIdMapping(fileId))
+                *id = context->MapResourceId(fileId);
+        }
+    }
     if (ok && !loader.IsComplete()) {
         VM_WARNING << "Project script ends before its root element is closed";
         ok = false;

@@ -259,6 +259,21 @@ TEST(Loader, ResourcesAreRenumberedAndFoldersFiled)
     EXPECT_TRUE(log.Contains("Invalid resource for folder"));
 }
 
+TEST(Loader, SettingsResourceIdsFollowTheRenumbering)
+{
+    Environment env;
+    const std::string text = std::string("<Vellamorph timeBase=\"6000\">\r\n<Settings>\r\n"
+                                         "<LoadingScreenResource value=\"40\"/>\r\n<ExeIconResource value=\"40\"/>\r\n"
+                                         "<LoadingScreenResource2 value=\"55\"/>\r\n</Settings>\r\n"
+                                         "<ResourceManager numResources=\"1\">\r\n<Resource id=\"40\" classId=\"") +
+                             ResourceDoubles::kTestImporterGuid +
+                             "\" >\r\n</Resource>\r\n</ResourceManager>\r\n</Vellamorph>\r\n";
+    ASSERT_TRUE(Load(env.document, text));
+    EXPECT_EQ(env.document->settings.loadingScreenResource, 1);
+    EXPECT_EQ(env.document->settings.exeIconResource, 1);
+    EXPECT_EQ(env.document->settings.loadingScreenResource2, 55);  // no such resource: left as read
+}
+
 TEST(Loader, ResourceOfUnknownClassFailsTheLoad)
 {
     TestSupport::LogCapture log;
