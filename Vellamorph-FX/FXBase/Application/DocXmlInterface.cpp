@@ -933,8 +933,49 @@ void DocXmlInterface::EndKeyframe()
     if (!m_property || !m_property->GetKeyframes())
         return;
     Core::Keyframe* track = m_property->GetKeyframes();
-    track->SortKeys();
-    track->UpdateTangents();
+    // Keys were appended without rebuilding the index; do it once for the whole track.
+    track->RebuildKeyArray();
+    const uint64_t build = PackBuildNumber(m_build);
+    const uint32_t n = track->GetNumKeys();
+    // Keys of old projects stored their handles differently.
+    if (build <= 38656279104ull) {  // 0.9.24.576
+        track->SortKeys();
+        track->UpdateTangents();
+        for (uint32_t j = 0; j + 1 < n; ++j) {
+            Core::KeyframeKey* key = track->GetKey(j);
+            const Core::KeyframeKey* next = track->GetKey(j + 1);
+            if (!key || !next)
+                continue;
+            if (key->type == 1 || key->type == 2) {
+                key->outHandleTime = (next->GetFTime() - key->GetFTime()) / 3.0f;
+                key->outHandleValue = key->inHandleValue / 3.0f;
+            } else if (j == 0 && (key->type == 5 || key->type == 8 || key->type == 9 || key->type == 10) &&
+                       key->outHandleTime != 0.0f) {
+                key->outTangent[0] = (next->GetFTime() - key->GetFTime()) * (key->outHandleValue / key->outHandleTime);
+            }
+            key->type = next->type;
+        }
+    }
+    if (build < 38656279142ull) {  // up to 0.9.24.613
+        track->SortKeys();
+        track->UpdateTangents();
+        for (uint32_t j = 0; j < n; ++j) {
+            Core::KeyframeKey* key = track->GetKey(j);
+            if (!key || (key->type != 1 && key->type != 2))
+                continue;
+            const Core::KeyframeKey* prev = j > 0 ? track->GetKey(j - 1) : nullptr;
+            const Core::KeyframeKey* next = j + 1 < n ? track->GetKey(j + 1) : nullptr;
+            const float m = next ? next->GetFTime() - key->GetFTime() : 1.0f;
+            const float t = prev ? key->GetFTime() - prev->GetFTime() : 1.0f;
+            const float l = prev && next ? next->GetFTime() - prev->GetFTime() : 1.0f;
+            key->type = 5;
+            key->stan = false;
+            key->inHandleTime = -t / 3.0f;
+            key->outHandleTime = m / 3.0f;
+            key->inHandleValue = l != 0.0f ? (-t / 3.0f) * key->inTangent[0] / l : 0.0f;
+            key->outHandleValue = l != 0.0f ? (m / 3.0f) * key->outTangent[0] / l : 0.0f;
+        }
+    }
 }
 
 bool DocXmlInterface::FinishLayer()

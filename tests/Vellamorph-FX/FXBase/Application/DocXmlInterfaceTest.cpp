@@ -417,3 +417,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+struct BuildCase {
+    const char* name;
+    const char* build;
+    int32_t firstType;
+    bool stan;
+};
+
+class LoaderKeyUpgrades : public testing::TestWithParam<BuildCase> {};
+
+TEST_P(LoaderKeyUpgrades, OldBuildsGetBezierKeys)
+{
+    Environment env;
+    const std::string prp = "<PropertyManager>\r\n<GRP name=\"Transform\">\r\n<PRP name=\"Rotation\" value=\"0\">\r\n"
+                            "<Keyframe pre=\"0\" post=\"0\">\r\n"
+                            "<Key time=\"0\" value=\"0\" interp=\"1\" tangents=\"3,3\" stan=\"true\"/>\r\n"
+                            "<Key time=\"600\" value=\"1\" interp=\"1\" tangents=\"3,3\" stan=\"true\"/>\r\n"
+                            "</Keyframe>\r\n</PRP>\r\n</GRP>\r\n</PropertyManager>\r\n";
+    std::string text = LayerWith(Effect(kSpinClassId, "N", prp));
+    text.replace(text.find("version=\"1\""), 11, std::string("version=\"1\" build=\"") + GetParam().build + "\"");
+    ASSERT_TRUE(Load(env.document, text));
+    Core::Keyframe* track = FirstLayer(env.document)->GetNode(0)->FindPropertyStr("Transform", "Rotation")->GetKeyframes();
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->GetNumKeys(), 2u);
+    EXPECT_EQ(track->GetKey(0)->type, GetParam().firstType);
+    EXPECT_EQ(track->GetKey(0)->stan, GetParam().stan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoaderKeyUpgrades,
+                         testing::Values(BuildCase{"BothUpgrades", "0.9.24.500", 5, false},
+                                         BuildCase{"OnlySecond", "0.9.24.600", 5, false},
+                                         BuildCase{"Neither", "0.9.24.614", 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace Vellamorph::FXBase
