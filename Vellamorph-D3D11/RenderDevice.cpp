@@ -18,6 +18,8 @@
 #include "Vellamorph-D3D11/Texture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace Vellamorph::D3D11 {
 
@@ -449,6 +451,7 @@ void RenderDevice::ReleaseDeviceObjects()
     m_gpuTimer = nullptr;
     delete m_ncamHandler;
     m_ncamHandler = nullptr;
+    ReleaseFrameObjects();
     Core::SafeRelease(m_renderTargetCache);
     ReleaseSwapChains();
 }
@@ -538,12 +541,19 @@ void RenderDevice::Flush(bool wait)
     if (Platform::Failed(m_device->CreateQuery(desc, &query)) || !query)
         return;
     m_context->End(query);
+    // A removed or hung device may never complete the query: stop at a removal and after
+    // five seconds at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
         int32_t done = 0;
         const Platform::Result r = m_context->GetData(query, &done, sizeof(done), 0);
-        // A removed device never completes the query: stop waiting.
-        if (Platform::Failed(r) || (r == Platform::Result::Ok && done != 0))
+        if (Platform::Failed(r) || (r == Platform::Result::Ok && done != 0) || m_device->IsRemoved())
             break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            VM_WARNING << "RenderDevice::Flush: the GPU did not finish within 5 seconds.";
+            break;
+        }
+        std::this_thread::yield();
     }
     query->Release();
 }
@@ -673,13 +683,6 @@ void RenderDevice::TrimRenderTargetCache(int32_t limitMegabytes)
 
 // Seams for the parts of the device that come with the swap chains, the render-target cache,
 // the drawing services, the frame cycle, the offscreen targets and the pipeline state.
-void RenderDevice::CreateMainSwapChains(const FullscreenDesc& /*fullscreen*/) {}
-void RenderDevice::CreateDrawingServices() {}
-void RenderDevice::CreateFrameTimingQueries() {}
-void RenderDevice::CreateOffscreenTargets(uint32_t /*width*/, uint32_t /*height*/) {}
-void RenderDevice::ResizeOffscreenTargets(uint32_t /*width*/, uint32_t /*height*/) {}
-void RenderDevice::EnterFullscreen() {}
 void RenderDevice::CreateStateObjects() {}
-void RenderDevice::ReleaseSwapChains() {}
 
 } // namespace Vellamorph::D3D11

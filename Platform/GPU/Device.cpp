@@ -143,6 +143,9 @@ Result Device::Init(Adapter* adapter, bool)
     std::vector<const char*> extensions = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME, VK_EXT_ROBUSTNESS_2_EXTENSION_NAME};
     if (HasExtension(m_physical, VK_EXT_MEMORY_BUDGET_EXTENSION_NAME))
         extensions.push_back(VK_EXT_MEMORY_BUDGET_EXTENSION_NAME);
+    m_swapChainSupport = HasExtension(m_physical, VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+    if (m_swapChainSupport)
+        extensions.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
 
     const float priority = 1.0f;
     auto queue = VkStruct<VkDeviceQueueCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO);

@@ -81,6 +81,9 @@ public:
     uint64_t GetStorageBufferLimit() const { return m_storageBufferLimit; }
     void SetStorageBufferLimit(uint64_t bytes);
 
+    // The device can present to window surfaces.
+    bool HasSwapChainSupport() const { return m_swapChainSupport; }
+
     // Layer internals.
     VkDevice GetVkDevice() const { return m_device; }
     VkPhysicalDevice GetPhysicalDevice() const { return m_physical; }
@@ -113,6 +116,7 @@ private:
     uint32_t m_featureLevel = FeatureLevel::Level_9_1;
     Result m_removedReason = Result::Ok;
     uint64_t m_storageBufferLimit = 0;
+    bool m_swapChainSupport = false;
     ImmediateContext* m_context = nullptr;  // owned
     struct Deferred {
         uint64_t serial;

@@ -32,6 +32,18 @@ bool HasLayer(const char* name)
     return false;
 }
 
+bool HasInstanceExtension(const char* name)
+{
+    uint32_t count = 0;
+    vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
+    std::vector<VkExtensionProperties> extensions(count);
+    vkEnumerateInstanceExtensionProperties(nullptr, &count, extensions.data());
+    for (const auto& e : extensions)
+        if (std::strcmp(e.extensionName, name) == 0)
+            return true;
+    return false;
+}
+
 bool HasExtension(VkPhysicalDevice physical, const char* name)
 {
     uint32_t count = 0;
@@ -128,6 +140,19 @@ Result Factory::Create(bool debug, Factory** factory)
         info.enabledLayerCount = 1;
         info.ppEnabledLayerNames = &kValidationLayer;
     }
+    // Window surfaces for swap chains, where the loader offers them; headless without.
+    std::vector<const char*> extensions;
+    if (HasInstanceExtension(VK_KHR_SURFACE_EXTENSION_NAME)) {
+        static const char* const kPlatformSurfaces[] = {"VK_KHR_xlib_surface", "VK_KHR_xcb_surface",
+                                                        "VK_KHR_wayland_surface"};
+        for (const char* name : kPlatformSurfaces)
+            if (HasInstanceExtension(name))
+                extensions.push_back(name);
+        if (!extensions.empty())
+            extensions.insert(extensions.begin(), VK_KHR_SURFACE_EXTENSION_NAME);
+    }
+    info.enabledExtensionCount = uint32_t(extensions.size());
+    info.ppEnabledExtensionNames = extensions.data();
     VkInstance instance = VK_NULL_HANDLE;
     const VkResult vr = vkCreateInstance(&info, nullptr, &instance);
     if (vr != VK_SUCCESS) {
@@ -137,6 +162,7 @@ Result Factory::Create(bool debug, Factory** factory)
     Factory* f = new Factory();
     f->m_instance = instance;
     f->m_debug = validation;
+    f->m_surfaces = !extensions.empty();
     f->ListAdapters();
     *factory = f;
     return Result::Ok;

@@ -36,6 +36,8 @@ public:
 
     VkInstance GetInstance() const { return m_instance; }
     bool IsDebug() const { return m_debug; }
+    // The instance can make window surfaces (for swap chains).
+    bool HasSurfaceSupport() const { return m_surfaces; }
 
 private:
     Factory() = default;
@@ -50,6 +52,7 @@ private:
 
     VkInstance m_instance = VK_NULL_HANDLE;
     bool m_debug = false;
+    bool m_surfaces = false;
     std::vector<Entry> m_entries;  // in listing order; each EnumAdapters makes a new Adapter
     Entry m_warp;                  // physical is null when there is no software rasteriser
 };

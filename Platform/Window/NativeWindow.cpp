@@ -187,8 +187,15 @@ WindowHandle CreateNativeWindow(std::string_view className, std::string_view tit
     const std::string titleText(title);
     int32_t cx = 0, cy = 0;
     ClientOrigin(*record, cx, cy);
-    record->sdl = SDL_CreateWindow(titleText.c_str(), cx, cy, ClampClient(int64_t(width) - 2 * f.border),
-                                   ClampClient(int64_t(height) - 2 * f.border - f.caption), flags);
+    const int clientW = ClampClient(int64_t(width) - 2 * f.border);
+    const int clientH = ClampClient(int64_t(height) - 2 * f.border - f.caption);
+    // Windows on a real display can carry a Vulkan surface (swap chains); the offscreen
+    // driver has none, and a driver that cannot load Vulkan still gets a plain window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) != "offscreen")
+        record->sdl = SDL_CreateWindow(titleText.c_str(), cx, cy, clientW, clientH, flags | SDL_WINDOW_VULKAN);
+    if (!record->sdl)
+        record->sdl = SDL_CreateWindow(titleText.c_str(), cx, cy, clientW, clientH, flags);
     if (!record->sdl)
         return nullptr;
 

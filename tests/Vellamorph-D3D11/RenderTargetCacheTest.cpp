@@ -28,6 +28,10 @@ public:
     uint64_t GetVideoMemoryUsage() override { return usageKB; }
     uint64_t budgetKB = 0;
     uint64_t usageKB = 0;
+
+protected:
+    // The device's own offscreen targets stay out of the pools these tests count.
+    void CreateOffscreenTargets(uint32_t, uint32_t) override {}
 };
 
 class RenderTargetCacheTest : public ::testing::Test {
