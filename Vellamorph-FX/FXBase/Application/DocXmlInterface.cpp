@@ -22,6 +22,7 @@
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyFlags.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyManager.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
@@ -346,6 +347,32 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
         if (!m_property) {
             VM_ASSERT_FAILED("0") << "no property for " << name;
             return false;
+        }
+        if (e == ScriptElement::UserMinMax) {
+            m_property->SetFlag(kUserMinMax, true);
+            if (const char* v = Attr(count, a, "min"))
+                m_property->userMin = m_property->artnetMinVal = ReadFloat(v);
+            if (const char* v = Attr(count, a, "max"))
+                m_property->userMax = m_property->artnetMaxVal = ReadFloat(v);
+        } else if (e == ScriptElement::ExposedParameterSettings) {
+            ExposureSettings& x = m_property->exposure[kExposureExposed];
+            for (int32_t i = 0; i + 1 < count; i += 2) {
+                const char* k = a[i];
+                const char* v = a[i + 1];
+                if (NameIs(k, "name")) x.name = v;
+                else if (NameIs(k, "groupName")) x.groupName = v;
+                else if (NameIs(k, "uniqueId")) x.uniqueId = v;
+                else if (NameIs(k, "isExported")) m_property->SetExported(kExposureExposed, ReadFlag(v));
+                else if (NameIs(k, "artnetLocation")) m_property->artnetLocation = ReadInt(v);
+                else if (NameIs(k, "sortKey")) x.sortKey = ReadInt(v);
+                else if (NameIs(k, "dmxOffset")) x.dmxOffset = ReadInt(v);
+                else if (NameIs(k, "dmx16")) x.dmx16 = ReadInt(v);
+                else if (NameIs(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
+                else if (NameIs(k, "minVal")) x.minVal = m_property->artnetMinVal = ReadFloat(v);
+                else if (NameIs(k, "maxVal")) x.maxVal = m_property->artnetMaxVal = ReadFloat(v);
+                else if (NameIs(k, "artnetMinVal")) m_property->artnetMinVal = ReadFloat(v);
+                else if (NameIs(k, "artnetMaxVal")) m_property->artnetMaxVal = ReadFloat(v);
+            }
         }
     } else if (e == ScriptElement::Keyframe) {
         if (!m_property) {

@@ -12,6 +12,7 @@
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyFlags.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
 #include "tests/Vellamorph-FX/FXApplication/ProjectZip.h"
@@ -453,6 +454,35 @@ INSTANTIATE_TEST_SUITE_P(Table, LoaderKeyUpgrades,
                                          BuildCase{"OnlySecond", "0.9.24.600", 5, false},
                                          BuildCase{"Neither", "0.9.24.614", 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+TEST(Loader, UserRangeAndExposureApplyInOrder)
+{
+    Environment env;
+    const std::string prp =
+        "<PropertyManager>\r\n<GRP name=\"Transform\">\r\n<PRP name=\"Rotation\" value=\"0\">\r\n"
+        "<UserMinMax min=\"-5.000000\" max=\"5.000000\"/>\r\n"
+        "<ExposedParameterSettings isExported=\"0\" name=\"Spin\" groupName=\"G\" uniqueId=\"U1\" "
+        "artnetLocation=\"3\" sortKey=\"2\" minVal=\"0.000000\"  maxVal=\"9.000000\" artnetMinVal=\"1.000000\"/>\r\n"
+        "</PRP>\r\n</GRP>\r\n</PropertyManager>\r\n";
+    ASSERT_TRUE(Load(env.document, LayerWith(Effect(kSpinClassId, "N", prp))));
+    Property* p = FirstLayer(env.document)->GetNode(0)->FindPropertyStr("Transform", "Rotation");
+    EXPECT_TRUE(p->HasFlag(kUserMinMax));
+    EXPECT_FLOAT_EQ(p->userMin, -5.0f);
+    EXPECT_FLOAT_EQ(p->userMax, 5.0f);
+    EXPECT_EQ(p->exposure[kExposureExposed].name, "Spin");
+    EXPECT_EQ(p->exposure[kExposureExposed].uniqueId, "U1");
+    EXPECT_EQ(p->exposure[kExposureExposed].sortKey, 2);
+    EXPECT_EQ(p->artnetLocation, 3);
+    EXPECT_FLOAT_EQ(p->exposure[kExposureExposed].maxVal, 9.0f);
+    EXPECT_FLOAT_EQ(p->artnetMinVal, 1.0f);  // the later attribute wins
+    EXPECT_FLOAT_EQ(p->artnetMaxVal, 9.0f);
+}
 
 } // namespace
 } // namespace Vellamorph::FXBase
