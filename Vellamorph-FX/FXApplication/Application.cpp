@@ -12,7 +12,7 @@
 #include "Vellamorph-Core/Core/System/ZipUtils.h"
 #include "Vellamorph-FX/FXApplication/CommandLineArgs.h"
 #include "Vellamorph-FX/FXApplication/DefaultCatalogues.h"
-#include "Vellamorph-FX/FXApplication/DefaultSettingsReader.h"
+#include "Vellamorph-FX/FXApplication/ScriptSettingsReader.h"
 #include "Vellamorph-FX/FXApplication/LogSinks.h"
 #include "Vellamorph-FX/FXApplication/ShellServices.h"
 #include "Vellamorph-FX/FXBase/Application/Factory.h"
@@ -348,7 +348,7 @@ bool Application::OpenProjectFile(bool skipArchive)
         ProjectSettingsReader* reader = m_settingsReader;
         if (!reader) {
             if (!m_defaultSettingsReader)
-                m_defaultSettingsReader = std::make_unique<DefaultSettingsReader>();
+                m_defaultSettingsReader = std::make_unique<ScriptSettingsReader>();
             reader = m_defaultSettingsReader.get();
         }
         const auto* text = reinterpret_cast<const char*>(m_scriptStream->GetBuffer());

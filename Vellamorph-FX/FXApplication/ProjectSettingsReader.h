@@ -1,8 +1,7 @@
 #pragma once
 // How start-up takes a project's settings: the script is parsed once into a temporary
-// document and that document's settings are copied out. The project-file reader provides
-// the real parse; until it is linked in, the default reader takes nothing from the script
-// and the settings keep a new project's defaults (DefaultSettingsReader).
+// document and that document's settings are copied out (ScriptSettingsReader); tests may
+// put a reader of their own in its place.
 #include "Vellamorph-FX/FXApplication/ProjectSettings.h"
 
 #include <cstdint>

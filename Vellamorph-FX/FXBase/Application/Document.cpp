@@ -62,7 +62,7 @@ Document::~Document()
 bool Document::Initialise()
 {
     Clear();
-    settings.ResetToDefaults();
+    settings.SetDefaults();
     if (FactoryManager* shared = FactoryManager::GetInstance()) {
         shared->AddRef();
         factoryManager = shared;

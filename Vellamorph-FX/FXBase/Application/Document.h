@@ -140,6 +140,11 @@ public:
     void RebuildFileWatches();
     bool AddResourceFile(const std::u16string& source, const std::u16string& destination);
 
+    // ---- referenced projects ----
+    // Opens the packed project at the path, loads its script into a new document and lists it
+    // in xrefDocuments. The current document and file archive are the same afterwards.
+    bool LoadXRefDocument(const std::u16string& path);
+
     // ---- members ----
     std::vector<Scene*> scenes;
     std::vector<Document*> xrefDocuments;
@@ -154,9 +159,6 @@ public:
     ResourceCallback* resourceCallback = nullptr;
     Scene* progressScene = nullptr;
     int32_t currentTime = 0;
-    // The project settings' loading-screen resource ids; their resources are written first.
-    int32_t loadingScreenResource = 0;
-    int32_t loadingScreenResource2 = 0;
     RenderQueue* renderQueue = nullptr;
     DocumentSelection selection;
     bool selectionChanged = false;

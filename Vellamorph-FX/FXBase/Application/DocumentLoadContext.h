@@ -11,6 +11,8 @@
 
 namespace Vellamorph::FXBase {
 
+class FactoryManager;
+
 class DocumentLoadContext {
 public:
     enum LoadFlags : uint32_t { kReplaceLayers = 1, kReuseResources = 2 };
@@ -31,6 +33,9 @@ public:
     bool HasResourceIdMapping(int32_t fileId) const;
     // The new id of the first pair with that file id, 0 when none.
     int32_t MapResourceId(int32_t fileId) const;
+    // The class id to create the next Effect with: known ids as they stand, scrambled ones
+    // restored with this load's count of Effect elements. Counts every call.
+    std::string ResolveClassId(const std::string& classId, const FactoryManager* registry);
 
     Core::XmlDocument* xmlDocument = nullptr;
     Core::XmlNode* currentElement = nullptr;

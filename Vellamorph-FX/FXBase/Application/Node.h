@@ -301,6 +301,18 @@ public:
     void SetFlagC(bool on) { m_flagC = on; }
     bool ToggleFlagC() { return m_flagC = !m_flagC; }
     void SetVisibleFlag(bool on) { m_visible = on; }
+    // Values the project loader reads from a node's element.
+    void SetThumbExpanded(bool on) { m_thumbExpanded = on; }
+    void SetNodeGraphVisible(bool on) { m_nodeGraphVisible = on; }
+    void SetExtraDescription(const std::string& text) { m_extraDescription = text; }
+    void SetInternalId(const std::string& text) { m_internalId = text; }
+    void SetDisplayGroupKey(int32_t key) { m_displayGroupKey = key; }
+    void SetKeyframeColour(int32_t colour) { m_keyframeColour = colour; }
+    void SetPinned(int32_t pinned) { m_pinned = pinned; }
+    void SetProjectVersion(int32_t version) { m_projectVersion = version; }
+    int32_t GetProjectVersion() const { return m_projectVersion; }
+    const std::vector<std::string>& GetEmbeddedNodeGuids() const { return m_embeddedNodeGuids; }
+    void AddEmbeddedNodeGuid(const std::string& guid) { m_embeddedNodeGuids.push_back(guid); }
     bool ToggleVisible() { return m_visible = !m_visible; }
     void SetVisible(bool on);
     void SetParent(Node* parent) { m_parent = parent; }
@@ -434,6 +446,7 @@ public:
     Scenegraph::BaseNode* m_engineNodeOverride = nullptr;
     InstanceInfo* m_instanceInfo = nullptr;
     int32_t m_pinned = 0;
+    int32_t m_projectVersion = 0;
 
 private:
     // Finds the node and property that a mirrored property stands for; false when p mirrors

@@ -102,7 +102,7 @@ Resource* ResourceManager::FindResourceById(int32_t reference) const
     if (!m_owner)
         return nullptr;
     // Only the referenced documents' own lists: documents may reference each other.
-    for (const Document* doc : m_owner->referencedDocuments)
+    for (const Document* doc : m_owner->xrefDocuments)
         if (doc && doc->resourceManager && doc->resourceManager != this)
             if (Resource* r = doc->resourceManager->FindOwnResource(low))
                 return r;
@@ -330,7 +330,7 @@ bool ResourceManager::WriteXml(SaveContext* context, const std::vector<Resource*
     const Document* doc = Document::GetCurrent();
     for (Resource* r : list) {
         const bool loadingScreen =
-            doc && r && (r->GetId() == doc->loadingScreenResource || r->GetId() == doc->loadingScreenResource2);
+            doc && r && (r->GetId() == doc->settings.loadingScreenResource || r->GetId() == doc->settings.loadingScreenResource2);
         (loadingScreen ? chosen : rest).push_back(r);
     }
     chosen.insert(chosen.end(), rest.begin(), rest.end());

@@ -67,7 +67,7 @@ TEST(ResourceManagerElement, LoadingScreensFirstInternalCountedButNotWritten)
     env.Add(1);
     env.Add(2)->internal = true;
     env.Add(3);
-    env.document.loadingScreenResource2 = 3;
+    env.document.settings.loadingScreenResource2 = 3;
     const std::string text = Write(env.manager);
     EXPECT_EQ(text.rfind("\t<ResourceManager numResources=\"3\">\r\n\t\t<Resource id=\"3\"", 0), 0u);
     EXPECT_EQ(text.find("<Resource id=\"2\""), std::string::npos);

@@ -1,0 +1,1122 @@
+#include "Vellamorph-FX/FXBase/Application/DocXmlInterface.h"
+
+#include "Vellamorph-Core/Core/Math/Keyframe.h"
+#include "Vellamorph-Core/Core/Math/KeyframeKey.h"
+#include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-Core/Core/System/MyFastXml.h"
+#include "Vellamorph-Core/Core/System/StringConversion.h"
+#include "Vellamorph-Core/Core/System/StringSplitting.h"
+#include "Vellamorph-Core/Core/System/StringUtils.h"
+#include "Vellamorph-FX/FXBase/Application/CuePoint.h"
+#include "Vellamorph-FX/FXBase/Application/CuePointManager.h"
+#include "Vellamorph-FX/FXBase/Application/DisplayGroup.h"
+#include "Vellamorph-FX/FXBase/Application/Document.h"
+#include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
+#include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
+#include "Vellamorph-FX/FXBase/Application/GuidText.h"
+#include "Vellamorph-FX/FXBase/Application/Layer.h"
+#include "Vellamorph-FX/FXBase/Application/NodeChildNode.h"
+#include "Vellamorph-FX/FXBase/Application/ProjectText.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceFolder.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
+#include "Vellamorph-FX/FXBase/Application/Scene.h"
+#include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
+#include "Vellamorph-FX/FXBase/Property/Property.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyFlags.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyManager.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyResource.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyString.h"
+#include "Vellamorph-FX/FXBase/Resource/Resource.h"
+#include "Vellamorph-FX/FXBase/Resource/ResourceImporter.h"
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+namespace Vellamorph::FXBase {
+
+namespace {
+
+const std::pair<const char*, ScriptElement> kElementNames[] = {
+    {"author", ScriptElement::Author},
+    {"authordata", ScriptElement::AuthorData},
+    {"cl", ScriptElement::CL},
+    {"cn", ScriptElement::CN},
+    {"childlink", ScriptElement::ChildLink},
+    {"childnode", ScriptElement::ChildNode},
+    {"cuepoint", ScriptElement::CuePoint},
+    {"cuepointmanager", ScriptElement::CuePointManager},
+    {"depthstencilcacheentry", ScriptElement::DepthStencilCacheEntry},
+    {"depthtexturecacheentry", ScriptElement::DepthTextureCacheEntry},
+    {"displaygroup", ScriptElement::DisplayGroup},
+    {"effect", ScriptElement::Effect},
+    {"embeddednode", ScriptElement::EmbeddedNode},
+    {"embeddedparametersettings", ScriptElement::EmbeddedParameterSettings},
+    {"exportvideoprofile", ScriptElement::ExportVideoProfile},
+    {"exportvideoprofileaov", ScriptElement::ExportVideoProfileAov},
+    {"exposedparametersettings", ScriptElement::ExposedParameterSettings},
+    {"folder", ScriptElement::Folder},
+    {"folderresource", ScriptElement::FolderResource},
+    {"grp", ScriptElement::GRP},
+    {"globalnodes", ScriptElement::GlobalNodes},
+    {"il", ScriptElement::IL},
+    {"inputlink", ScriptElement::InputLink},
+    {"instance", ScriptElement::Instance},
+    {"instanceinfo", ScriptElement::InstanceInfo},
+    {"key", ScriptElement::Key},
+    {"keyframe", ScriptElement::Keyframe},
+    {"layer", ScriptElement::Layer},
+    {"pman", ScriptElement::PMAN},
+    {"prp", ScriptElement::PRP},
+    {"property", ScriptElement::Property},
+    {"propertygroup", ScriptElement::PropertyGroup},
+    {"propertymanager", ScriptElement::PropertyManager},
+    {"recordpropertyvalues", ScriptElement::RecordPropertyValues},
+    {"renderparametersettings", ScriptElement::RenderParameterSettings},
+    {"rendertargetcacheentry", ScriptElement::RenderTargetCacheEntry},
+    {"resource", ScriptElement::Resource},
+    {"resourcemanager", ScriptElement::ResourceManager},
+    {"scene", ScriptElement::Scene},
+    {"scratchrender", ScriptElement::ScratchRender},
+    {"segment", ScriptElement::Segment},
+    {"settings", ScriptElement::Settings},
+    {"shadercombinations", ScriptElement::ShaderCombinations},
+    {"subresource", ScriptElement::SubResource},
+    {"userminmax", ScriptElement::UserMinMax},
+    {"vfxblockparametersettings", ScriptElement::VFXBlockParameterSettings},
+    {"vellamorph", ScriptElement::Vellamorph},
+    {"viewportguide", ScriptElement::ViewportGuide},
+    {"viewportguides", ScriptElement::ViewportGuides},
+    {"xrefdocument", ScriptElement::XRefDocument},
+};
+
+// One lookup per tag instead of a chain of name compares.
+ScriptElement Classify(const char* name)
+{
+    static const std::unordered_map<std::string_view, ScriptElement> map = [] {
+        std::unordered_map<std::string_view, ScriptElement> m;
+        for (const auto& [text, element] : kElementNames)
+            m.emplace(text, element);
+        return m;
+    }();
+    char lower[40];
+    size_t n = 0;
+    for (; name[n]; ++n) {
+        if (n + 1 >= sizeof lower)
+            return ScriptElement::Other;
+        const char c = name[n];
+        lower[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const auto it = map.find(std::string_view(lower, n));
+    return it == map.end() ? ScriptElement::Other : it->second;
+}
+
+const char* Attr(int32_t count, const char** a, const char* key)
+{
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        if (NameIs(a[i], key))
+            return a[i + 1];
+    }
+    return nullptr;
+}
+
+// Comma-separated numbers into out (at most max); answers how many were read.
+size_t Floats(const char* text, float* out, size_t max)
+{
+    size_t n = 0;
+    const char* p = text;
+    while (*p && n < max) {
+        out[n++] = ReadFloat(p);
+        while (*p && *p != ',')
+            ++p;
+        if (*p == ',')
+            ++p;
+    }
+    return n;
+}
+
+} // namespace
+
+DocXmlInterface::DocXmlInterface(DocumentLoadContext* context, Document* document, int32_t mode)
+    : m_context(context), m_document(document), m_mode(mode), m_settingsOnly(mode == SettingsOnly),
+      m_settingsApplied(mode == Main || mode == Merge), m_paste(mode == Paste)
+{
+    m_documentTimeBase = document ? document->GetTimeBase() : 100;
+    m_fileTimeBase = m_paste ? m_documentTimeBase : 100;
+}
+
+DocXmlInterface::~DocXmlInterface()
+{
+    Core::SafeRelease(m_resourceImporter);
+    for (Node* node : m_createdNodes)
+        node->Release();
+}
+
+std::vector<Node*> DocXmlInterface::TakeCreatedNodes()
+{
+    std::vector<Node*> out;
+    out.swap(m_createdNodes);
+    return out;
+}
+
+void DocXmlInterface::SetTargetLayer(Layer* layer)
+{
+    m_layer = layer;
+    m_currentOwner = layer;
+}
+
+bool DocXmlInterface::Abort(const char* message)
+{
+    VM_WARNING << message;
+    return false;
+}
+
+int32_t DocXmlInterface::Time(int32_t t) const
+{
+    return ConvertTime(t, m_documentTimeBase, m_fileTimeBase);
+}
+
+int32_t DocXmlInterface::TranslateResourceId(int32_t id) const
+{
+    const int32_t offset = id + (m_context ? m_context->resourceIdOffset : 0);
+    const int32_t low = offset & 0xFFFF;
+    if (m_context && m_context->HasResourceIdMapping(low))
+        return static_cast<int32_t>((static_cast<uint32_t>(offset) & 0xFFFF0000u) |
+                                    (static_cast<uint32_t>(m_context->MapResourceId(low)) & 0xFFFFu));
+    return offset;
+}
+
+bool DocXmlInterface::Push(const char* name, ScriptElement element)
+{
+    if (m_elementStackPosition + 1 >= kMaxElements)
+        return Abort("Project elements nested too deeply");
+    m_elementStack[++m_elementStackPosition] = name;
+    m_elementIds[m_elementStackPosition] = static_cast<uint8_t>(element);
+    return true;
+}
+
+bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char** a, const char* /*text*/,
+                                   int32_t /*line*/)
+{
+    if (!name || count < 0 || (count > 0 && !a))
+        return Abort("Invalid element in project script");
+    const ScriptElement e = Classify(name);
+    if (m_skipDepth >= 0) {
+        VM_ASSERT(m_skipDepth <= m_elementStackPosition + 1) << "m_skipSubtreeElementDepth <= m_elementStackPosition";
+        // Skipped nodes still count, so later scrambled class ids stay in step with the writer.
+        if (e == ScriptElement::Effect && m_context)
+            ++m_context->classIdCount;
+        return Push(name, e);
+    }
+    bool ok = true;
+    const bool full = !m_settingsOnly;
+    if (e == ScriptElement::Vellamorph) {
+        ok = BeginRoot(count, a);
+    } else if (e == ScriptElement::Settings) {
+        m_inSettings = true;
+    } else if (m_inSettings && (e == ScriptElement::ExportVideoProfile || e == ScriptElement::ExportVideoProfileAov)) {
+        if (m_document) {
+            if (e == ScriptElement::ExportVideoProfile)
+                m_document->settings.exportProfile.ReadStreamElement(count, a, m_fileTimeBase, m_documentTimeBase);
+            else
+                m_document->settings.exportProfile.ReadStreamAov(count, a);
+        }
+    } else if (e == ScriptElement::Author) {
+        if (m_document) {
+            for (int32_t i = 0; i + 1 < count; i += 2) {
+                if (NameIs(a[i], "name"))
+                    m_document->settings.AddAuthor(Core::XmlUnescape(a[i + 1]));
+            }
+        }
+    } else if (m_inSettings && (e == ScriptElement::ShaderCombinations || e == ScriptElement::ViewportGuide)) {
+        if (m_document && e == ScriptElement::ShaderCombinations) {
+            if (count >= 2 && NameIs(a[0], "entries"))
+                m_document->settings.AddShaderCombinations(a[1]);
+        } else if (m_document) {
+            auto guide = std::make_unique<ViewportGuide>();
+            if (const char* v = Attr(count, a, "id"))
+                guide->id = ReadInt(v);
+            if (const char* v = Attr(count, a, "dir"))
+                guide->direction = ReadInt(v);
+            if (const char* v = Attr(count, a, "pos"))
+                guide->position = ReadInt(v);
+            if (!m_document->settings.FindViewportGuide(guide->position, guide->direction))
+                m_document->settings.AddViewportGuide(guide.release());
+        }
+    } else if (m_inSettings) {
+        ok = BeginSettingsChild(name, count, a);
+    } else if (!full) {
+        // The settings pass reads nothing else.
+    } else if (e == ScriptElement::ResourceManager) {
+        if (const char* v = Attr(count, a, "numResources"))
+            m_numResources = ReadInt(v);
+    } else if (e == ScriptElement::Resource) {
+        ok = BeginResource(count, a);
+    } else if (e == ScriptElement::SubResource) {
+        const char* id = Attr(count, a, "id");
+        const char* file = Attr(count, a, "filename");
+        m_subResources.emplace_back(ReadInt(id), file ? Core::EscapedStringToWide(file) : std::u16string());
+    } else if (e == ScriptElement::Folder) {
+        ok = BeginFolder(count, a);
+    } else if (e == ScriptElement::FolderResource) {
+        ok = BeginFolderResource(count, a);
+    } else if (e == ScriptElement::XRefDocument) {
+        const char* file = Attr(count, a, "filename");
+        if (file && *file && m_document) {
+            const std::u16string path = Core::EscapedStringToWide(file);
+            if (!m_document->LoadXRefDocument(path))
+                VM_WARNING << "Loading XRef document " << file << " failed";
+        }
+    } else if (e == ScriptElement::RenderTargetCacheEntry || e == ScriptElement::DepthTextureCacheEntry ||
+               e == ScriptElement::DepthStencilCacheEntry) {
+        if (ReadInt(Attr(count, a, "width")) && ReadInt(Attr(count, a, "height")) &&
+            ReadInt(Attr(count, a, "format")))
+            VM_WARNING << "No render target cache support in this build.";
+    } else if (e == ScriptElement::Scene) {
+        ok = BeginScene(count, a);
+    } else if (e == ScriptElement::GlobalNodes) {
+        if (!m_scene)
+            return Abort("No scene for global nodes");
+        // Global nodes have no holder in this build yet: their nodes are passed over.
+        Skip();
+    } else if (e == ScriptElement::Layer) {
+        ok = BeginLayer(count, a);
+    } else if (e == ScriptElement::Effect) {
+        ok = BeginEffect(count, a);
+    } else if (e == ScriptElement::Instance) {
+        if (!m_currentOwner || !m_layer)
+            return Abort("No layer for instance node");
+        // Instance nodes have no class in this build yet: the subtree is passed over.
+        VM_WARNING << "unable to create/initialise instance node";
+        Skip();
+    } else if (e == ScriptElement::InstanceInfo) {
+        // Instance owners are not kept in this build.
+    } else if (e == ScriptElement::DisplayGroup) {
+        if (m_currentOwner && m_layer) {
+            auto* group = new DisplayGroup();
+            if (const char* v = Attr(count, a, "name"))
+                group->name = v;
+            if (const char* v = Attr(count, a, "visible"))
+                group->visible = ReadFlag(v);
+            if (const char* v = Attr(count, a, "key"))
+                group->key = ReadInt(v);
+            m_layer->AddDisplayGroup(group);
+        }
+    } else if (e == ScriptElement::ScratchRender) {
+        if (!m_layer)
+            return Abort("No layer for scratch render");
+    } else if (e == ScriptElement::CuePointManager) {
+        if (!m_layer || !m_layer->GetCuePointManager())
+            return Abort("No layer for cue point manager");
+        m_cuePointManager = m_layer->GetCuePointManager();
+    } else if (e == ScriptElement::CuePoint) {
+        if (!m_cuePointManager)
+            return Abort("No cue point manager for cue point");
+        auto* point = new CuePoint(m_cuePointManager);
+        if (const char* v = Attr(count, a, "name"))
+            point->name = v;
+        if (const char* v = Attr(count, a, "time"))
+            point->time = Time(ReadInt(v));
+        if (const char* v = Attr(count, a, "colour"))
+            point->colour = static_cast<uint32_t>(ReadInt(v));
+        m_cuePointManager->AppendCuePoint(point);
+    } else if (e == ScriptElement::Segment) {
+        ok = BeginSegment(count, a);
+    } else if (e == ScriptElement::PropertyManager || e == ScriptElement::PMAN) {
+        m_propertyManager = m_childNode ? static_cast<PropertyManager*>(m_childNode)
+                            : m_nodeStackPosition >= 0 ? static_cast<PropertyManager*>(m_nodeStack[m_nodeStackPosition])
+                            : m_resourceImporter ? static_cast<PropertyManager*>(m_resourceImporter)
+                                                 : nullptr;
+    } else if (e == ScriptElement::PropertyGroup || e == ScriptElement::GRP) {
+        if (count >= 2 && m_propertyManager) {
+            if (m_propertyGroupStackPosition + 1 >= kMaxGroups)
+                return Abort("Property groups nested too deeply");
+            m_groupPath[++m_propertyGroupStackPosition] = a[1];
+        }
+    } else if (e == ScriptElement::Property || e == ScriptElement::PRP) {
+        ok = BeginProperty(count, a);
+    } else if (e == ScriptElement::RecordPropertyValues) {
+        if (m_property)
+            m_property->SetRecordValues(true);
+    } else if (e == ScriptElement::UserMinMax || e == ScriptElement::ExposedParameterSettings ||
+               e == ScriptElement::EmbeddedParameterSettings || e == ScriptElement::RenderParameterSettings ||
+               e == ScriptElement::VFXBlockParameterSettings) {
+        if (!m_property) {
+            VM_ASSERT_FAILED("0") << "no property for " << name;
+            return false;
+        }
+        if (e == ScriptElement::UserMinMax) {
+            m_property->SetFlag(kUserMinMax, true);
+            if (const char* v = Attr(count, a, "min"))
+                m_property->userMin = m_property->artnetMinVal = ReadFloat(v);
+            if (const char* v = Attr(count, a, "max"))
+                m_property->userMax = m_property->artnetMaxVal = ReadFloat(v);
+        } else if (e == ScriptElement::ExposedParameterSettings) {
+            ExposureSettings& x = m_property->exposure[kExposureExposed];
+            for (int32_t i = 0; i + 1 < count; i += 2) {
+                const char* k = a[i];
+                const char* v = a[i + 1];
+                if (NameIs(k, "name")) x.name = v;
+                else if (NameIs(k, "groupName")) x.groupName = v;
+                else if (NameIs(k, "uniqueId")) x.uniqueId = v;
+                else if (NameIs(k, "isExported")) m_property->SetExported(kExposureExposed, ReadFlag(v));
+                else if (NameIs(k, "artnetLocation")) m_property->artnetLocation = ReadInt(v);
+                else if (NameIs(k, "sortKey")) x.sortKey = ReadInt(v);
+                else if (NameIs(k, "dmxOffset")) x.dmxOffset = ReadInt(v);
+                else if (NameIs(k, "dmx16")) x.dmx16 = ReadInt(v);
+                else if (NameIs(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
+                else if (NameIs(k, "minVal")) x.minVal = m_property->artnetMinVal = ReadFloat(v);
+                else if (NameIs(k, "maxVal")) x.maxVal = m_property->artnetMaxVal = ReadFloat(v);
+                else if (NameIs(k, "artnetMinVal")) m_property->artnetMinVal = ReadFloat(v);
+                else if (NameIs(k, "artnetMaxVal")) m_property->artnetMaxVal = ReadFloat(v);
+            }
+        }
+    } else if (e == ScriptElement::Keyframe) {
+        if (!m_property) {
+            VM_ASSERT_FAILED("0") << "no property for keyframe";
+            return false;
+        }
+        if (!m_property->CreateKeyframeTrack(false))
+            return Abort("Unable to create keyframe track");
+        if (Core::Keyframe* track = m_property->GetKeyframes()) {
+            if (const char* v = Attr(count, a, "pre"))
+                track->SetPreBehaviour(ReadInt(v));
+            if (const char* v = Attr(count, a, "post"))
+                track->SetPostBehaviour(ReadInt(v));
+        }
+    } else if (e == ScriptElement::Key) {
+        ok = BeginKey(count, a);
+    } else if (e == ScriptElement::ChildNode || e == ScriptElement::CN) {
+        ok = BeginChildNode(count, a);
+    } else if (e == ScriptElement::InputLink || e == ScriptElement::IL) {
+        InputLink link;
+        if (const char* v = Attr(count, a, "guid")) link.guid = v;
+        if (const char* v = Attr(count, a, "childId")) link.childId = v;
+        if (const char* v = Attr(count, a, "inputName")) link.inputName = v;
+        if (const char* v = Attr(count, a, "exposedName")) link.exposedName = v;
+        if (const char* v = Attr(count, a, "exposedOrder")) link.exposedOrder = ReadInt(v);
+        if (!link.guid.empty() && !link.inputName.empty()) {
+            if (m_childNode)
+                m_childNode->inputLinks.push_back(link);
+            else if (m_nodeStackPosition >= 0)
+                m_nodeStack[m_nodeStackPosition]->AddInputLink(link, false);
+        }
+    } else if (e == ScriptElement::ChildLink || e == ScriptElement::CL) {
+        ChildLink link;
+        if (const char* v = Attr(count, a, "guid")) link.guid = v;
+        if (const char* v = Attr(count, a, "subNodeId")) link.subNodeId = v;
+        else if (const char* n = Attr(count, a, "nid")) link.subNodeId = n;
+        if (!link.guid.empty()) {
+            if (m_childNode)
+                m_childNode->childLinks.push_back(link);
+            else if (m_nodeStackPosition >= 0)
+                m_nodeStack[m_nodeStackPosition]->AddChildLinkRecord(link);
+        }
+    } else if (e == ScriptElement::EmbeddedNode) {
+        const char* guid = Attr(count, a, "guid");
+        if (guid && *guid && m_nodeStackPosition >= 0) {
+            Node* node = m_nodeStack[m_nodeStackPosition];
+            bool known = false;
+            for (const std::string& g : node->GetEmbeddedNodeGuids())
+                known = known || g == guid;
+            if (!known)
+                node->AddEmbeddedNodeGuid(guid);
+        }
+    }
+    if (!ok)
+        return false;
+    return Push(name, e);
+}
+
+bool DocXmlInterface::BeginRoot(int32_t count, const char** a)
+{
+    if (m_rootSeen)
+        return Abort("Multiple doc root nodes");
+    m_rootSeen = true;
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIs(k, "guid")) {
+            if (m_document && m_mode != Merge)
+                m_document->settings.projectGuid = v;
+        } else if (NameIs(k, "version")) {
+            m_version = ReadInt(v);
+        } else if (NameIs(k, "isCompiledProject")) {
+            if (m_context)
+                m_context->isCompiledProject = ReadFlag(v) ? 1 : 0;
+        } else if (NameIs(k, "build")) {
+            m_build = v;
+            if (m_context)
+                m_context->build = v;
+        } else if (NameIs(k, "timeBase")) {
+            const int32_t base = ReadInt(v);
+            if (base < 0)
+                return Abort("Invalid time base");
+            m_fileTimeBase = base == 0 ? 100 : base;
+        }
+    }
+    if (m_mode == Merge && m_context && m_context->isCompiledProject)
+        return Abort("A compiled project cannot be merged");
+    return true;
+}
+
+bool DocXmlInterface::BeginSettingsChild(const char* name, int32_t count, const char** a)
+{
+    if (!m_document || m_settingsApplied)
+        return true;
+    m_document->settings.ReadStreamElement(name, count, a, PackBuildNumber(m_build));
+    return true;
+}
+
+bool DocXmlInterface::BeginResource(int32_t count, const char** a)
+{
+    m_subResources.clear();
+    Core::SafeRelease(m_resourceImporter);
+    const char* id = Attr(count, a, "id");
+    const char* classId = Attr(count, a, "classId");
+    const char* exdesc = Attr(count, a, "exdesc");
+    const char* reflect = Attr(count, a, "reflectChanges");
+    m_resourceId = id ? ReadInt(id) + (m_context ? m_context->resourceIdOffset : 0) : -1;
+    m_resourceClassId = classId ? classId : "";
+    m_resourceExdesc = exdesc ? exdesc : "";
+    m_reflectChanges = ReadFlag(reflect);
+    if (m_resourceId >= 0 && classId && m_document && m_document->resourceManager) {
+        FactoryManager* factories =
+            m_document->factoryManager ? m_document->factoryManager : FactoryManager::GetInstance();
+        if (factories)
+            m_resourceImporter = factories->CreateResourceImporter(classId);
+        if (!m_resourceImporter)
+            VM_ASSERT_FAILED("m_resourceImporter") << "unable to create resourceImporter: " << classId;
+    }
+    return true;
+}
+
+bool DocXmlInterface::EndResource()
+{
+    if (!m_resourceImporter || m_resourceId < 0) {
+        VM_ASSERT_FAILED("m_resourceImporter && m_resourceId >= 0") << "unable to load resource";
+        if (!m_resourceImporter)
+            return false;
+    }
+    ResourceManager* manager = m_document ? m_document->resourceManager : nullptr;
+    Resource* resource = nullptr;
+    if (manager && !m_resourceImporter->Load(&resource))
+        VM_WARNING << "unable to create resource";
+    if (resource && manager) {
+        const int32_t fileId = m_resourceId;
+        if (!m_resourceExdesc.empty())
+            resource->SetExdesc(m_resourceExdesc);
+        const int32_t newId = manager->GetFreeResourceId();
+        resource->SetId(newId);
+        if (m_context)
+            m_context->AddResourceIdMapping(fileId, newId);
+        manager->AddResource(resource);
+        resource->SetReflectChanges(m_reflectChanges);
+        VM_MESSAGE << "Resource " << Core::WideToEscapedString(resource->GetFileName()) << " load took 0 seconds.";
+        resource->Release();
+    }
+    m_subResources.clear();
+    Core::SafeRelease(m_resourceImporter);
+    m_resourceId = -1;
+    m_resourceExdesc.clear();
+    return true;
+}
+
+bool DocXmlInterface::BeginFolder(int32_t count, const char** a)
+{
+    ResourceManager* manager = m_document ? m_document->resourceManager : nullptr;
+    if (m_folderStackPosition + 1 >= kMaxFolders)
+        return Abort("Resource folders nested too deeply");
+    if (!manager) {
+        m_folderStack[++m_folderStackPosition] = nullptr;
+        return true;
+    }
+    const char* nameText = Attr(count, a, "name");
+    std::u16string name = nameText ? Core::EscapedStringToWide(nameText) : std::u16string();
+    if (name.empty())
+        name = u"Unnamed";
+    const bool expanded = ReadFlag(Attr(count, a, "expanded"));
+    ResourceFolder* open = m_folderStackPosition >= 0 ? m_folderStack[m_folderStackPosition] : nullptr;
+    ResourceFolder* folder = nullptr;
+    if (!open) {
+        folder = manager->FindTopFolderByName(name);
+        if (!folder) {
+            folder = new ResourceFolder();
+            folder->name = name;
+            folder->expanded = expanded;
+            manager->AddFolder(folder);
+            folder->Release();
+        }
+    } else {
+        folder = open->FindFolderByName(name);
+        if (!folder) {
+            folder = new ResourceFolder();
+            folder->name = name;
+            folder->expanded = expanded;
+            open->AddFolder(folder);
+            folder->Release();
+        }
+    }
+    m_folderStack[++m_folderStackPosition] = folder;
+    return true;
+}
+
+bool DocXmlInterface::BeginFolderResource(int32_t count, const char** a)
+{
+    const char* idText = Attr(count, a, "id");
+    if (!idText || ReadInt(idText) == -1)
+        return true;
+    ResourceFolder* folder = m_folderStackPosition >= 0 ? m_folderStack[m_folderStackPosition] : nullptr;
+    if (!folder) {
+        VM_WARNING << "Invalid folder";
+        return true;
+    }
+    const int32_t fileId = ReadInt(idText) + (m_context ? m_context->resourceIdOffset : 0);
+    ResourceManager* manager = m_document ? m_document->resourceManager : nullptr;
+    Resource* resource = nullptr;
+    if (manager && m_context && m_context->HasResourceIdMapping(fileId))
+        resource = manager->FindResourceById(m_context->MapResourceId(fileId));
+    if (!resource) {
+        VM_WARNING << "Invalid resource for folder";
+        return true;
+    }
+    if (manager->FindFolderOfResource(resource)) {
+        VM_WARNING << "Resource already has a folder";
+        return true;
+    }
+    folder->AddResource(resource);
+    return true;
+}
+
+bool DocXmlInterface::BeginScene(int32_t count, const char** a)
+{
+    if (!m_document)
+        return true;
+    if (m_mode == Merge && m_document->GetNumScenes() > 0) {
+        m_scene = m_document->GetScene(0);
+    } else {
+        auto* scene = new Scene();
+        m_document->AddScene(scene);
+        scene->Release();
+        if (const char* v = Attr(count, a, "name"))
+            scene->SetName(v);
+        scene->SetProgress(ReadFlag(Attr(count, a, "progress")));
+        if (const char* v = Attr(count, a, "id")) {
+            const int32_t id = ReadInt(v);
+            scene->SetId(id);
+            if (id >= Scene::GetIdCounter() && id < INT32_MAX)
+                Scene::SetIdCounter(id + 1);
+        }
+        m_scene = scene;
+    }
+    m_currentOwner = m_scene;
+    return true;
+}
+
+bool DocXmlInterface::BeginLayer(int32_t count, const char** a)
+{
+    if (!m_scene)
+        return Abort("No scene for layer");
+    auto* layer = new Layer();
+    std::string guid;
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIs(k, "name")) layer->SetName(v);
+        else if (NameIs(k, "expanded")) layer->SetExpanded(ReadFlag(v));
+        else if (NameIs(k, "visible")) layer->SetVisible(ReadFlag(v));
+        else if (NameIs(k, "solo")) layer->SetSolo(ReadFlag(v));
+        else if (NameIs(k, "guid")) guid = v;
+        else if (NameIs(k, "colour")) layer->colour = ReadInt(v);
+    }
+    bool keep = !guid.empty() && m_mode != Merge;
+    if (!guid.empty() && m_context && (m_context->loadFlags & DocumentLoadContext::kReplaceLayers)) {
+        while (Layer* old = m_scene->FindLayerByGuid(guid)) {
+            m_scene->DeleteLayer(old);
+            keep = true;
+        }
+    }
+    if (keep) {
+        layer->SetGuid(guid);
+    } else {
+        layer->GenerateNewGuid();
+        if (!guid.empty())
+            m_layerGuidMap.emplace_back(guid, layer->guid);
+    }
+    m_scene->AddLayer(layer);
+    m_layer = layer;
+    m_currentOwner = layer;
+    return true;
+}
+
+bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
+{
+    const char* classText = Attr(count, a, "classId");
+    FactoryManager* factories = m_document && m_document->factoryManager ? m_document->factoryManager
+                                                                          : FactoryManager::GetInstance();
+    std::string classId;
+    if (classText)
+        classId = m_context ? m_context->ResolveClassId(classText, factories) : std::string(classText);
+    if (!m_currentOwner || !m_layer)
+        return Abort("No layer for effect");
+    Node* node = count > 0 && factories && !classId.empty() ? factories->CreateEffect(classId) : nullptr;
+    if (!node) {
+        VM_WARNING << "unable to create effect";
+        Skip();
+        return true;
+    }
+    if (m_nodeStackPosition + 1 >= kMaxNodes) {
+        node->Release();
+        return Abort("Nodes nested too deeply");
+    }
+    node->SetProjectVersion(m_version);
+    bool hasGuid = false;
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIs(k, "expanded")) node->SetExpanded(ReadFlag(v));
+        else if (NameIs(k, "thumbExpanded")) node->SetThumbExpanded(ReadFlag(v));
+        else if (NameIs(k, "visible")) node->SetVisibleFlag(ReadFlag(v));
+        else if (NameIs(k, "nodegraphVisible")) node->SetNodeGraphVisible(ReadFlag(v));
+        else if (NameIs(k, "exdesc")) node->SetExtraDescription(v);
+        else if (NameIs(k, "name")) node->SetName(Core::XmlUnescape(v));
+        else if (NameIs(k, "guid")) { node->SetGuid(v); hasGuid = true; }
+        else if (NameIs(k, "internalId")) node->SetInternalId(v);
+        else if (NameIs(k, "displayGroupKey")) node->SetDisplayGroupKey(ReadInt(v));
+        else if (NameIs(k, "keyframeColour")) node->SetKeyframeColour(ReadInt(v));
+        else if (NameIs(k, "pinned")) node->SetPinned(ReadInt(v));
+        else if (NameIs(k, "rect")) {
+            int32_t rect[4] = {0, 0, 0, 0};
+            const char* p = v;
+            for (int32_t& r : rect) {
+                while (*p == ' ')
+                    ++p;
+                r = ReadInt(p);
+                while (*p && *p != ' ')
+                    ++p;
+            }
+            node->SetNodeGraphRect(rect);
+        }
+    }
+    if (!hasGuid)
+        node->GenerateNewGuid();
+    Node* parent = m_nodeStackPosition >= 0 ? m_nodeStack[m_nodeStackPosition] : nullptr;
+    if (parent) {
+        parent->AddSubNode(node);
+        node->Release();
+    } else if (m_paste) {
+        m_createdNodes.push_back(node);
+    } else {
+        m_layer->AddNode(node);
+        node->Release();
+    }
+    m_nodeStack[++m_nodeStackPosition] = node;
+    m_childNode = nullptr;
+    m_currentOwner = node;
+    return true;
+}
+
+bool DocXmlInterface::EndEffect()
+{
+    if (m_nodeStackPosition < 0) {
+        VM_ASSERT_FAILED("m_nodeStackPosition >= 0") << "No effect to exit from";
+        return false;
+    }
+    Node* node = m_nodeStack[m_nodeStackPosition];
+    node->UpdateProperties(0.0f);
+    node->UpgradeProperties(m_context);
+    if (!m_paste && !node->Initialise())
+        VM_WARNING << "unable to create/initialise effect";
+    PopNode();
+    return true;
+}
+
+void DocXmlInterface::PopNode()
+{
+    --m_nodeStackPosition;
+    m_childNode = nullptr;
+}
+
+bool DocXmlInterface::BeginSegment(int32_t count, const char** a)
+{
+    if (count < 4 || !m_currentOwner)
+        return Abort("No node for timesegment");
+    int32_t start = 0, end = 10000, offset = 0, anchors = 0, uid = 0;
+    std::string name;
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIs(k, "start")) start = ReadInt(v);
+        else if (NameIs(k, "end")) end = ReadInt(v);
+        else if (NameIs(k, "startOffset")) offset = ReadInt(v);
+        else if (NameIs(k, "anchors")) anchors = ReadInt(v);
+        else if (NameIs(k, "uid")) uid = ReadInt(v);
+        else if (NameIs(k, "name")) name = v;
+    }
+    FXBase::Time* time = nullptr;
+    Node* node = m_nodeStackPosition >= 0 ? m_nodeStack[m_nodeStackPosition] : nullptr;
+    if (m_layer && m_currentOwner == m_layer)
+        time = &m_layer->time;
+    else if (node && m_currentOwner == node)
+        time = &node->GetTime();
+    if (!time) {
+        VM_WARNING << "No node for timesegment";
+        return true;
+    }
+    auto* segment = new TimeSegment();
+    // One call sets both ends, so a range starting after the default end stays as written.
+    segment->SetRange(Time(start), Time(end));
+    segment->SetStartOffset(Time(offset));
+    segment->SetName(name);
+    segment->uid = uid;
+    if (time != &m_layer->time)
+        segment->SetAnchors((anchors & 1) != 0, (anchors & 2) != 0);
+    time->AddSegment(segment);
+    if (time == &m_layer->time)
+        time->RemoveDuplicateSegments();
+    for (uint32_t i = 0; i < time->GetNumSegments(); ++i) {
+        if (time->GetSegment(i) == segment) {
+            segment->uid = uid;
+            segment->SetName(name);
+        }
+    }
+    return true;
+}
+
+bool DocXmlInterface::BeginChildNode(int32_t count, const char** a)
+{
+    if (m_nodeStackPosition < 0)
+        return Abort("No effect for childnode");
+    Node* node = m_nodeStack[m_nodeStackPosition];
+    const char* uid = Attr(count, a, "uid");
+    if (!uid)
+        uid = Attr(count, a, "nodeUniqueId");
+    Node::ChildNode* child = node->FindChildNodeByUid(uid ? uid : "");
+    if (!child) {
+        child = new Node::ChildNode(node);
+        child->rect[0] = 0;
+        child->rect[1] = 30;
+        child->rect[2] = 130;
+        child->rect[3] = 60;
+        child->uid = uid ? uid : "";
+        node->AddChildNode(child);
+    }
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIs(k, "name") || NameIs(k, "nodeName")) child->name = v;
+        else if (NameIs(k, "visible")) child->visible = ReadFlag(v);
+        else if (NameIs(k, "rl") || NameIs(k, "rectLeft")) child->rect[0] = ReadInt(v);
+        else if (NameIs(k, "rt") || NameIs(k, "rectTop")) child->rect[1] = ReadInt(v);
+        else if (NameIs(k, "rr") || NameIs(k, "rectRight")) child->rect[2] = ReadInt(v);
+        else if (NameIs(k, "rb") || NameIs(k, "rectBottom")) child->rect[3] = ReadInt(v);
+    }
+    m_childNode = child;
+    return true;
+}
+
+bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
+{
+    if (count < 2 || m_propertyGroupStackPosition < 0 || !m_propertyManager)
+        return true;
+    const std::string name = a[1];
+    Node* node = m_nodeStackPosition >= 0 ? m_nodeStack[m_nodeStackPosition] : nullptr;
+    Property* found = nullptr;
+    PropertyGroup* group = nullptr;
+    PropertyGroup* deepest = nullptr;
+    for (int32_t d = 0; d <= m_propertyGroupStackPosition; ++d) {
+        const std::string& groupName = m_groupPath[d];
+        PropertyGroup* named = d == 0 ? m_propertyManager->FindGroupStr(groupName) : group->FindSubGroup(groupName);
+        PropertyGroup* alias =
+            d == 0 ? m_propertyManager->FindGroupByAlias(groupName) : group->FindSubGroupByAlias(groupName);
+        PropertyGroup* next = named ? named : alias;
+        if (!next)
+            break;
+        Property* here = nullptr;
+        if (named) {
+            here = named->FindPropertyStr(name);
+            if (!here)
+                here = named->FindPropertyByAlias(name);
+        }
+        if (!here && alias) {
+            here = alias->FindPropertyStr(name);
+            if (!here)
+                here = alias->FindPropertyByAlias(name);
+        }
+        if (here)
+            found = here;
+        group = next;
+        deepest = next;
+    }
+    (void)deepest;
+    if (!found) {
+        Skip();
+        return true;
+    }
+    (void)node;
+    m_property = found;
+    for (int32_t i = 2; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIs(k, "value")) {
+            const int32_t type = found->GetPropertyType();
+            if (type == Property::kTypeResource) {
+                const int32_t id = ReadInt(v);
+                if (id != 0)
+                    found->SetValueFromString(std::to_string(TranslateResourceId(id)));
+            } else if (type == Property::kTypeString) {
+                std::string text = v;
+                for (char& c : text) {
+                    if (static_cast<unsigned char>(c) == 0xA2)
+                        c = '"';
+                }
+                found->SetValueFromString(text);
+            } else {
+                found->SetValueFromText(v);
+            }
+            found->SetValueLoaded(true);
+        } else if (NameIs(k, "groupVisible")) {
+            found->SetGroupVisible(ReadFlag(v));
+        } else if (NameIs(k, "locked")) {
+            found->SetLocked(ReadFlag(v));
+        }
+    }
+    return true;
+}
+
+void DocXmlInterface::EndProperty()
+{
+    if (m_property && m_property->GetBoundVariable()) {
+        if (Node* node = m_property->GetNode()) {
+            m_property->Update(0.0f, true);
+            node->PropertyChanged(m_property);
+        }
+    }
+    m_property = nullptr;
+}
+
+bool DocXmlInterface::BeginKey(int32_t count, const char** a)
+{
+    if (!m_property) {
+        VM_ASSERT_FAILED("0") << "no property for key";
+        return false;
+    }
+    Core::Keyframe* track = m_property->GetKeyframes();
+    if (!track) {
+        VM_ASSERT_FAILED("m_property->GetKeyframe()") << "no keyframe track for key";
+        return false;
+    }
+    Core::KeyframeKey* key = track->NewKey();
+    if (!key)
+        return Abort("Unable to create key");
+    const uint32_t channels = track->GetNumChannels();
+    const float fileBase = static_cast<float>(m_fileTimeBase);
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIs(k, "time")) {
+            key->SetFrame(Time(ReadInt(v)), static_cast<double>(m_documentTimeBase));
+        } else if (NameIs(k, "value")) {
+            float values[Core::kMaxNumKeyframeChannels];
+            const size_t n = Floats(v, values, Core::kMaxNumKeyframeChannels);
+            for (uint32_t c = 0; c < channels && c < n; ++c)
+                key->value[c] = values[c];
+        } else if (NameIs(k, "interp")) {
+            key->type = ReadInt(v);
+        } else if (NameIs(k, "tcb")) {
+            float f[3] = {0.0f, 0.0f, 0.0f};
+            Floats(v, f, 3);
+            key->tension = f[0];
+            key->continuity = f[1];
+            key->bias = f[2];
+        } else if (NameIs(k, "tangents")) {
+            float f[2];
+            if (Floats(v, f, 2) >= 2) {
+                key->inTangent[0] = f[0];
+                key->outTangent[0] = f[1];
+            }
+        } else if (NameIs(k, "bez2d")) {
+            float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            Floats(v, f, 4);
+            key->inHandleTime = f[0] / fileBase;
+            key->inHandleValue = f[1];
+            key->outHandleTime = f[2] / fileBase;
+            key->outHandleValue = f[3];
+        } else if (NameIs(k, "smooth")) {
+            key->smoothness = ReadFloat(v);
+        } else if (NameIs(k, "stan")) {
+            key->stan = std::strcmp(v, "true") == 0;
+        }
+    }
+    track->AddKey(key, false);
+    return true;
+}
+
+void DocXmlInterface::EndKeyframe()
+{
+    if (!m_property || !m_property->GetKeyframes())
+        return;
+    Core::Keyframe* track = m_property->GetKeyframes();
+    // Keys were appended without rebuilding the index; do it once for the whole track.
+    track->RebuildKeyArray();
+    const uint64_t build = PackBuildNumber(m_build);
+    const uint32_t n = track->GetNumKeys();
+    // Keys of old projects stored their handles differently.
+    if (build <= 38656279104ull) {  // 0.9.24.576
+        track->SortKeys();
+        track->UpdateTangents();
+        for (uint32_t j = 0; j + 1 < n; ++j) {
+            Core::KeyframeKey* key = track->GetKey(j);
+            const Core::KeyframeKey* next = track->GetKey(j + 1);
+            if (!key || !next)
+                continue;
+            if (key->type == 1 || key->type == 2) {
+                key->outHandleTime = (next->GetFTime() - key->GetFTime()) / 3.0f;
+                key->outHandleValue = key->inHandleValue / 3.0f;
+            } else if (j == 0 && (key->type == 5 || key->type == 8 || key->type == 9 || key->type == 10) &&
+                       key->outHandleTime != 0.0f) {
+                key->outTangent[0] = (next->GetFTime() - key->GetFTime()) * (key->outHandleValue / key->outHandleTime);
+            }
+            key->type = next->type;
+        }
+    }
+    if (build < 38656279142ull) {  // up to 0.9.24.613
+        track->SortKeys();
+        track->UpdateTangents();
+        for (uint32_t j = 0; j < n; ++j) {
+            Core::KeyframeKey* key = track->GetKey(j);
+            if (!key || (key->type != 1 && key->type != 2))
+                continue;
+            const Core::KeyframeKey* prev = j > 0 ? track->GetKey(j - 1) : nullptr;
+            const Core::KeyframeKey* next = j + 1 < n ? track->GetKey(j + 1) : nullptr;
+            const float m = next ? next->GetFTime() - key->GetFTime() : 1.0f;
+            const float t = prev ? key->GetFTime() - prev->GetFTime() : 1.0f;
+            const float l = prev && next ? next->GetFTime() - prev->GetFTime() : 1.0f;
+            key->type = 5;
+            key->stan = false;
+            key->inHandleTime = -t / 3.0f;
+            key->outHandleTime = m / 3.0f;
+            key->inHandleValue = l != 0.0f ? (-t / 3.0f) * key->inTangent[0] / l : 0.0f;
+            key->outHandleValue = l != 0.0f ? (m / 3.0f) * key->outTangent[0] / l : 0.0f;
+        }
+    }
+}
+
+bool DocXmlInterface::FinishLayer()
+{
+    if (!m_layer) {
+        VM_ASSERT_FAILED("m_layer") << "No layer to exit from";
+        return false;
+    }
+    m_layer->RebuildHierarchy(false, false);
+    m_layer = nullptr;
+    m_cuePointManager = nullptr;
+    return true;
+}
+
+bool DocXmlInterface::EndElement()
+{
+    if (m_elementStackPosition < 0) {
+        VM_ASSERT_FAILED("m_elementStackPosition >= 0") << "No element to exit from";
+        return false;
+    }
+    if (m_skipDepth >= 0) {
+        if (m_skipDepth <= m_elementStackPosition) {
+            --m_elementStackPosition;
+            if (m_elementStackPosition < m_skipDepth)
+                m_skipDepth = -1;
+            return true;
+        }
+        m_skipDepth = -1;
+    }
+    const ScriptElement e = static_cast<ScriptElement>(m_elementIds[m_elementStackPosition--]);
+    const bool full = !m_settingsOnly;
+    if (e == ScriptElement::Settings) {
+        m_inSettings = false;
+        if (m_settingsOnly)
+            return false;
+    } else if (m_settingsOnly) {
+        return !(e == ScriptElement::AuthorData || e == ScriptElement::ViewportGuides);
+    } else if (!full) {
+    } else if (e == ScriptElement::Property || e == ScriptElement::PRP) {
+        EndProperty();
+    } else if (e == ScriptElement::Keyframe) {
+        EndKeyframe();
+    } else if (e == ScriptElement::PropertyGroup || e == ScriptElement::GRP) {
+        if (m_propertyGroupStackPosition < 0) {
+            VM_ASSERT_FAILED("m_propertyGroupStackPosition >= 0") << "No property group to exit from";
+            return false;
+        }
+        --m_propertyGroupStackPosition;
+    } else if (e == ScriptElement::PropertyManager || e == ScriptElement::PMAN) {
+        if (!m_propertyManager) {
+            VM_ASSERT_FAILED("m_propertyManager") << "No property manager to exit from";
+            return false;
+        }
+        m_propertyManager = nullptr;
+    } else if (e == ScriptElement::ChildNode || e == ScriptElement::CN) {
+        if (!m_childNode) {
+            VM_ASSERT_FAILED("m_childNode") << "No child node to exit from";
+            return false;
+        }
+        m_childNode = nullptr;
+    } else if (e == ScriptElement::Resource) {
+        return EndResource();
+    } else if (e == ScriptElement::Folder) {
+        if (m_folderStackPosition >= 0)
+            --m_folderStackPosition;
+    } else if (e == ScriptElement::Effect) {
+        return EndEffect();
+    } else if (e == ScriptElement::CuePointManager) {
+        if (!m_cuePointManager) {
+            VM_ASSERT_FAILED("m_cuePointManager") << "No cue point manager to exit from";
+            return false;
+        }
+    } else if (e == ScriptElement::Layer) {
+        return FinishLayer();
+    }
+    return true;
+}
+
+bool LoadProjectScript(DocumentLoadContext* context, Document* document, const char* text, uint64_t length,
+                       int32_t mode)
+{
+    if (!text || length > (uint64_t{1} << 40)) {
+        VM_WARNING << "Invalid project script";
+        return false;
+    }
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[length + 16]);
+    if (!buffer) {
+        VM_WARNING << "Project script too large";
+        return false;
+    }
+    std::memcpy(buffer.get(), text, length);
+    std::memset(buffer.get() + length, 0, 16);
+    Core::MyFastXml parser;
+    DocXmlInterface loader(context, document, mode);
+    bool ok = parser.ProcessXml(buffer.get(), length, &loader);
+    // Settings name resources by the ids of the file; the resources were renumbered.
+    if (document && context && mode != DocXmlInterface::SettingsOnly) {
+        for (int32_t* id : {&document->settings.loadingScreenResource, &document->settings.loadingScreenResource2,
+                            &document->settings.exeIconResource}) {
+            const int32_t fileId = *id + context->resourceIdOffset;
+            if (*id != 0 && context->HasResourceIdMapping(fileId))
+                *id = context->MapResourceId(fileId);
+        }
+    }
+    if (ok && !loader.IsComplete()) {
+        VM_WARNING << "Project script ends before its root element is closed";
+        ok = false;
+    } else if (!ok) {
+        int32_t line = 0;
+        const char* error = parser.GetError(line);
+        if (error && mode != DocXmlInterface::SettingsOnly)
+            VM_WARNING << "Project script: " << error << " at line " << line;
+    }
+    return ok;
+}
+
+} // namespace Vellamorph::FXBase

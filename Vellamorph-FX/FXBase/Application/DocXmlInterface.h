@@ -1,0 +1,180 @@
+#pragma once
+// Builds a document from a project script in one pass: the streaming XML scanner calls it at
+// every start and end tag, and it keeps only the path of open elements and the objects they
+// stand for. Scenes, layers, nodes, properties, keys and resources are made as their start
+// tags arrive; resources load and nodes initialise at their end tags.
+#include "Vellamorph-Core/Core/System/FastXmlInterface.h"
+#include "Vellamorph-FX/FXBase/Application/Node.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vellamorph::FXBase {
+
+enum class ScriptElement : uint8_t {
+    Other,
+    Author,
+    AuthorData,
+    CL,
+    CN,
+    ChildLink,
+    ChildNode,
+    CuePoint,
+    CuePointManager,
+    DepthStencilCacheEntry,
+    DepthTextureCacheEntry,
+    DisplayGroup,
+    Effect,
+    EmbeddedNode,
+    EmbeddedParameterSettings,
+    ExportVideoProfile,
+    ExportVideoProfileAov,
+    ExposedParameterSettings,
+    Folder,
+    FolderResource,
+    GRP,
+    GlobalNodes,
+    IL,
+    InputLink,
+    Instance,
+    InstanceInfo,
+    Key,
+    Keyframe,
+    Layer,
+    PMAN,
+    PRP,
+    Property,
+    PropertyGroup,
+    PropertyManager,
+    RecordPropertyValues,
+    RenderParameterSettings,
+    RenderTargetCacheEntry,
+    Resource,
+    ResourceManager,
+    Scene,
+    ScratchRender,
+    Segment,
+    Settings,
+    ShaderCombinations,
+    SubResource,
+    UserMinMax,
+    VFXBlockParameterSettings,
+    Vellamorph,
+    ViewportGuide,
+    ViewportGuides,
+    XRefDocument,
+};
+
+class CuePointManager;
+class Document;
+class DocumentLoadContext;
+class Layer;
+class Node;
+class Property;
+class PropertyManager;
+class ResourceFolder;
+class ResourceImporter;
+class Scene;
+
+class DocXmlInterface : public Core::FastXmlInterface {
+public:
+    enum LoadMode : int32_t { Default = 0, SettingsOnly = 1, Main = 2, Merge = 3, Paste = 4 };
+    static constexpr int32_t kMaxElements = 1024;
+    static constexpr int32_t kMaxNodes = 1024;
+    static constexpr int32_t kMaxFolders = 1024;
+    static constexpr int32_t kMaxGroups = 32;
+
+    DocXmlInterface(DocumentLoadContext* context, Document* document, int32_t mode);
+    ~DocXmlInterface() override;
+    DocXmlInterface(const DocXmlInterface&) = delete;
+    DocXmlInterface& operator=(const DocXmlInterface&) = delete;
+
+    bool BeginElement(const char* name, int32_t count, const char** attributes, const char* text, int32_t line);
+    bool EndElement();
+    bool ProcessElement(const char* name, int32_t count, const char** attributes, const char* data,
+                        int32_t line) override
+    {
+        return BeginElement(name, count, attributes, data, line);
+    }
+    bool ProcessClose() override { return EndElement(); }
+
+    void SetTargetLayer(Layer* layer);
+    // A root was read and every element it opened was closed again.
+    bool IsComplete() const { return m_rootSeen && m_elementStackPosition < 0; }
+    // Top-level nodes of a paste, one reference each; the caller takes them over.
+    std::vector<Node*> TakeCreatedNodes();
+
+private:
+    bool Abort(const char* message);
+    void Skip() { m_skipDepth = m_elementStackPosition + 1; }
+    bool Push(const char* name, ScriptElement element);
+    int32_t Time(int32_t t) const;
+    int32_t TranslateResourceId(int32_t id) const;
+
+    bool BeginRoot(int32_t count, const char** a);
+    bool BeginSettingsChild(const char* name, int32_t count, const char** a);
+    bool BeginResource(int32_t count, const char** a);
+    bool EndResource();
+    bool BeginFolder(int32_t count, const char** a);
+    bool BeginFolderResource(int32_t count, const char** a);
+    bool BeginScene(int32_t count, const char** a);
+    bool BeginLayer(int32_t count, const char** a);
+    bool BeginEffect(int32_t count, const char** a);
+    bool EndEffect();
+    bool BeginSegment(int32_t count, const char** a);
+    bool BeginChildNode(int32_t count, const char** a);
+    bool BeginProperty(int32_t count, const char** a);
+    void EndProperty();
+    bool BeginKey(int32_t count, const char** a);
+    void EndKeyframe();
+    bool FinishLayer();
+    void PopNode();
+
+    DocumentLoadContext* m_context;
+    Document* m_document;
+    int32_t m_mode;
+    bool m_settingsOnly;
+    bool m_settingsApplied;
+    bool m_paste;
+    const void* m_currentOwner = nullptr;
+    bool m_rootSeen = false;
+    Scene* m_scene = nullptr;
+    Layer* m_layer = nullptr;
+    Node::ChildNode* m_childNode = nullptr;
+    CuePointManager* m_cuePointManager = nullptr;
+    const char* m_elementStack[kMaxElements];
+    uint8_t m_elementIds[kMaxElements];
+    int32_t m_elementStackPosition = -1;
+    Node* m_nodeStack[kMaxNodes];
+    int32_t m_nodeStackPosition = -1;
+    ResourceFolder* m_folderStack[kMaxFolders];
+    int32_t m_folderStackPosition = -1;
+    PropertyManager* m_propertyManager = nullptr;
+    std::string m_groupPath[kMaxGroups];
+    int32_t m_propertyGroupStackPosition = -1;
+    Property* m_property = nullptr;
+    int32_t m_channelsBefore = 0;
+    ResourceImporter* m_resourceImporter = nullptr;
+    int32_t m_resourceId = -1;
+    std::string m_resourceClassId;
+    std::string m_resourceExdesc;
+    bool m_reflectChanges = false;
+    std::vector<std::pair<int32_t, std::u16string>> m_subResources;
+    int32_t m_numResources = 0;
+    int32_t m_skipDepth = -1;
+    bool m_inSettings = false;
+    int32_t m_version = 0;
+    std::string m_build;
+    int32_t m_fileTimeBase = 100;
+    int32_t m_documentTimeBase = 100;
+    std::vector<std::pair<std::string, std::string>> m_layerGuidMap;
+    std::vector<Node*> m_createdNodes;
+};
+
+// Copies the text (length bytes) into a terminated buffer and loads it into the document.
+bool LoadProjectScript(DocumentLoadContext* context, Document* document, const char* text, uint64_t length,
+                       int32_t mode);
+
+} // namespace Vellamorph::FXBase
