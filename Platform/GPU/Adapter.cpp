@@ -2,10 +2,9 @@
 #include "Platform/GPU/VulkanStruct.h"
 
 #include "Platform/GPU/Factory.h"
+#include "Platform/GPU/VulkanExtensions.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace Vellamorph::Platform {
 
@@ -40,13 +39,8 @@ Result Adapter::QueryVideoMemoryInfo(uint32_t node, MemorySegmentGroup group, Vi
         return Result::InvalidArg;
     auto budget = VkStruct<VkPhysicalDeviceMemoryBudgetPropertiesEXT>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MEMORY_BUDGET_PROPERTIES_EXT);
     auto memory = VkStruct<VkPhysicalDeviceMemoryProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MEMORY_PROPERTIES_2, nullptr);
-    uint32_t count = 0;
-    vkEnumerateDeviceExtensionProperties(m_physical, nullptr, &count, nullptr);
-    std::vector<VkExtensionProperties> extensions(count);
-    vkEnumerateDeviceExtensionProperties(m_physical, nullptr, &count, extensions.data());
-    for (const auto& e : extensions)
-        if (std::strcmp(e.extensionName, VK_EXT_MEMORY_BUDGET_EXTENSION_NAME) == 0)
-            memory.pNext = &budget;
+    if (HasDeviceExtension(m_physical, VK_EXT_MEMORY_BUDGET_EXTENSION_NAME))
+        memory.pNext = &budget;
     vkGetPhysicalDeviceMemoryProperties2(m_physical, &memory);
     // Without the budget extension the structure stays zero: fall back to heap sizes.
     *info = {};

@@ -46,9 +46,7 @@ Result DepthStencilView::Init(const DepthStencilViewDesc* desc)
             const uint32_t slices = t->GetArraySize();
             if (ms != (d.dimension == ViewDimension::Texture2DMSArray))
                 problem = "dimension does not match the texture";
-            if (d.arraySize == kAll && d.firstArraySlice < slices)
-                d.arraySize = slices - d.firstArraySlice;
-            if (d.firstArraySlice >= slices || d.arraySize == 0 || uint64_t(d.firstArraySlice) + d.arraySize > slices)
+            if (!ResolveRange(slices, d.firstArraySlice, d.arraySize))
                 problem = "slice range outside the texture";
         } else {
             problem = "dimension not usable for a depth stencil";

@@ -12,6 +12,7 @@
 #include "Platform/GPU/ShaderResourceView.h"
 #include "Platform/GPU/Texture.h"
 #include "Platform/GPU/UnorderedAccessView.h"
+#include "Platform/GPU/VulkanExtensions.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 
 #include <cstring>
@@ -20,18 +21,6 @@
 namespace Vellamorph::Platform {
 
 namespace {
-
-bool HasExtension(VkPhysicalDevice physical, const char* name)
-{
-    uint32_t count = 0;
-    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, nullptr);
-    std::vector<VkExtensionProperties> extensions(count);
-    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, extensions.data());
-    for (const auto& e : extensions)
-        if (std::strcmp(e.extensionName, name) == 0)
-            return true;
-    return false;
-}
 
 // Hands a new object to the caller, or releases it when its initialisation failed.
 template <class T>
@@ -141,9 +130,9 @@ Result Device::Init(Adapter* adapter, bool)
     v13.robustImageAccess = VK_FALSE;
 
     std::vector<const char*> extensions = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME, VK_EXT_ROBUSTNESS_2_EXTENSION_NAME};
-    if (HasExtension(m_physical, VK_EXT_MEMORY_BUDGET_EXTENSION_NAME))
+    if (HasDeviceExtension(m_physical, VK_EXT_MEMORY_BUDGET_EXTENSION_NAME))
         extensions.push_back(VK_EXT_MEMORY_BUDGET_EXTENSION_NAME);
-    m_swapChainSupport = HasExtension(m_physical, VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+    m_swapChainSupport = HasDeviceExtension(m_physical, VK_KHR_SWAPCHAIN_EXTENSION_NAME);
     if (m_swapChainSupport)
         extensions.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
 

@@ -2,6 +2,7 @@
 #include "Platform/GPU/VulkanStruct.h"
 
 #include "Platform/GPU/Adapter.h"
+#include "Platform/GPU/VulkanExtensions.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 
@@ -44,18 +45,6 @@ bool HasInstanceExtension(const char* name)
     return false;
 }
 
-bool HasExtension(VkPhysicalDevice physical, const char* name)
-{
-    uint32_t count = 0;
-    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, nullptr);
-    std::vector<VkExtensionProperties> extensions(count);
-    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, extensions.data());
-    for (const auto& e : extensions)
-        if (std::strcmp(e.extensionName, name) == 0)
-            return true;
-    return false;
-}
-
 // 11_1 with everything the layer needs, 10_1 when something is missing; 0 without Vulkan 1.3.
 uint32_t ProbeLevel(VkPhysicalDevice physical)
 {
@@ -67,11 +56,11 @@ uint32_t ProbeLevel(VkPhysicalDevice physical)
     auto v13 = VkStruct<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES, &robust);
     auto v12 = VkStruct<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES, &v13);
     auto features = VkStruct<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &v12);
-    const bool hasRobustness = HasExtension(physical, VK_EXT_ROBUSTNESS_2_EXTENSION_NAME);
+    const bool hasRobustness = HasDeviceExtension(physical, VK_EXT_ROBUSTNESS_2_EXTENSION_NAME);
     if (!hasRobustness)
         v13.pNext = nullptr;
     vkGetPhysicalDeviceFeatures2(physical, &features);
-    const bool complete = hasRobustness && HasExtension(physical, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME) &&
+    const bool complete = hasRobustness && HasDeviceExtension(physical, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME) &&
                           robust.robustBufferAccess2 && robust.robustImageAccess2 && robust.nullDescriptor &&
                           v13.dynamicRendering && v13.synchronization2 && v13.maintenance4 &&
                           v12.scalarBlockLayout && v12.uniformBufferStandardLayout && v12.timelineSemaphore && v12.hostQueryReset &&

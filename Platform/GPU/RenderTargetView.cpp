@@ -57,9 +57,7 @@ Result RenderTargetView::Init(const RenderTargetViewDesc* desc)
         problem = "dimension not usable for a render target";
     }
     if (!problem && d.dimension != ViewDimension::Texture2D && d.dimension != ViewDimension::Texture2DMS) {
-        if (d.arraySize == kAll && d.firstArraySlice < slices)
-            d.arraySize = slices - d.firstArraySlice;
-        if (d.firstArraySlice >= slices || d.arraySize == 0 || uint64_t(d.firstArraySlice) + d.arraySize > slices)
+        if (!ResolveRange(slices, d.firstArraySlice, d.arraySize))
             problem = "slice range outside the texture";
     }
     if (problem) {

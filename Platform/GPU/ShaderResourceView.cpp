@@ -67,9 +67,7 @@ Result ShaderResourceView::Init(const ShaderResourceViewDesc* desc)
         if (is3D || ms != (d.dimension == ViewDimension::Texture2DMSArray))
             problem = "dimension does not match the texture";
         else {
-            if (d.arraySize == kAll && d.firstArraySlice < slices)
-                d.arraySize = slices - d.firstArraySlice;
-            if (d.firstArraySlice >= slices || d.arraySize == 0 || uint64_t(d.firstArraySlice) + d.arraySize > slices)
+            if (!ResolveRange(slices, d.firstArraySlice, d.arraySize))
                 problem = "array range outside the texture";
         }
         type = VK_IMAGE_VIEW_TYPE_2D_ARRAY;
@@ -109,10 +107,7 @@ Result ShaderResourceView::Init(const ShaderResourceViewDesc* desc)
         problem = "buffer dimension for a texture";
     }
     if (!problem) {
-        if (d.mipLevels == kAll && d.mostDetailedMip < t->GetMipLevels())
-            d.mipLevels = t->GetMipLevels() - d.mostDetailedMip;
-        if (d.mostDetailedMip >= t->GetMipLevels() || d.mipLevels == 0 ||
-            uint64_t(d.mostDetailedMip) + d.mipLevels > t->GetMipLevels())
+        if (!ResolveRange(t->GetMipLevels(), d.mostDetailedMip, d.mipLevels))
             problem = "mip range outside the texture";
     }
     if (problem) {

@@ -84,9 +84,7 @@ Result UnorderedAccessView::Init(const UnorderedAccessViewDesc* desc)
         problem = "dimension not usable for unordered access";
     }
     if (!problem && d.dimension != ViewDimension::Texture2D) {
-        if (d.arraySize == kAll && d.firstArraySlice < slices)
-            d.arraySize = slices - d.firstArraySlice;
-        if (d.firstArraySlice >= slices || d.arraySize == 0 || uint64_t(d.firstArraySlice) + d.arraySize > slices)
+        if (!ResolveRange(slices, d.firstArraySlice, d.arraySize))
             problem = "slice range outside the texture";
     }
     if (problem) {

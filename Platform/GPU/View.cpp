@@ -58,6 +58,13 @@ bool View::MakeImageView(VkImageViewType type, VkFormat format, VkImageAspectFla
     return vkCreateImageView(m_resource->GetDevice()->GetVkDevice(), &info, nullptr, &m_imageView) == VK_SUCCESS;
 }
 
+bool View::ResolveRange(uint32_t total, uint32_t first, uint32_t& count)
+{
+    if (count == kAll && first < total)
+        count = total - first;
+    return first < total && count != 0 && uint64_t(first) + count <= total;
+}
+
 bool View::SetBufferRange(uint32_t firstElement, uint32_t* numElements, uint32_t elementBytes)
 {
     const uint64_t total = GetBuffer()->GetDesc().byteWidth / elementBytes;

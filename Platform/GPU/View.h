@@ -45,6 +45,9 @@ protected:
     bool MakeImageView(VkImageViewType type, VkFormat format, VkImageAspectFlags aspect, VkImageUsageFlags usage);
     // Resolves a buffer view's element range into bytes; false when it does not fit.
     bool SetBufferRange(uint32_t firstElement, uint32_t* numElements, uint32_t elementBytes);
+    // Turns a count of kAll into the rest from 'first'; false when the range is empty or does
+    // not lie within 'total' (mips or slices of the texture).
+    static bool ResolveRange(uint32_t total, uint32_t first, uint32_t& count);
     // The common part of shader-resource and unordered-access buffer views: raw (format
     // R32_TYPELESS with the Raw flag), structured (format 0) or typed; fills m_info and the
     // byte range. 'who' names the operation in the log line of a refusal.

@@ -16,6 +16,37 @@ namespace {
 // One system call moves at most this much; larger transfers loop.
 constexpr uint64_t kMaxChunk = 1ull << 30;
 
+// Moves `size` bytes in chunks through `call(done, chunk)`, retrying interrupted calls; stops at
+// the first failure or end of file, or once `more(done)` says no, and returns what was moved.
+template <typename Call, typename More>
+uint64_t Transfer(uint64_t size, Call call, More more)
+{
+    uint64_t done = 0;
+    while (done < size && more(done)) {
+        const uint64_t chunk = std::min(size - done, kMaxChunk);
+        const ssize_t n = call(done, chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<uint64_t>(n);
+    }
+    return done;
+}
+
+template <typename Call>
+uint64_t Transfer(uint64_t size, Call call)
+{
+    return Transfer(size, call, [](uint64_t) { return true; });
+}
+
+// Positional transfers stop before the file offset leaves off_t's range.
+template <typename Call>
+uint64_t TransferAt(uint64_t size, uint64_t offset, Call call)
+{
+    return Transfer(size, call, [offset](uint64_t done) { return offset + done <= static_cast<uint64_t>(INT64_MAX); });
+}
+
 int OpenPath(const std::string& enginePath, int flags)
 {
     const std::string path = ToLinuxPath(enginePath);
@@ -73,69 +104,36 @@ uint64_t File::Read(void* buffer, uint64_t size)
 {
     if (m_fd < 0 || !buffer)
         return 0;
-    uint64_t done = 0;
-    while (done < size) {
-        const uint64_t chunk = std::min(size - done, kMaxChunk);
-        const ssize_t n = ::read(m_fd, static_cast<char*>(buffer) + done, chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<uint64_t>(n);
-    }
-    return done;
+    return Transfer(size, [&](uint64_t done, uint64_t chunk) {
+        return ::read(m_fd, static_cast<char*>(buffer) + done, chunk);
+    });
 }
 
 uint64_t File::Write(const void* data, uint64_t size)
 {
     if (m_fd < 0 || !data)
         return 0;
-    uint64_t done = 0;
-    while (done < size) {
-        const uint64_t chunk = std::min(size - done, kMaxChunk);
-        const ssize_t n = ::write(m_fd, static_cast<const char*>(data) + done, chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<uint64_t>(n);
-    }
-    return done;
+    return Transfer(size, [&](uint64_t done, uint64_t chunk) {
+        return ::write(m_fd, static_cast<const char*>(data) + done, chunk);
+    });
 }
 
 uint64_t File::ReadAt(void* buffer, uint64_t size, uint64_t offset)
 {
     if (m_fd < 0 || !buffer || offset > static_cast<uint64_t>(INT64_MAX))
         return 0;
-    uint64_t done = 0;
-    while (done < size && offset + done <= static_cast<uint64_t>(INT64_MAX)) {
-        const uint64_t chunk = std::min(size - done, kMaxChunk);
-        const ssize_t n = ::pread(m_fd, static_cast<char*>(buffer) + done, chunk, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<uint64_t>(n);
-    }
-    return done;
+    return TransferAt(size, offset, [&](uint64_t done, uint64_t chunk) {
+        return ::pread(m_fd, static_cast<char*>(buffer) + done, chunk, static_cast<off_t>(offset + done));
+    });
 }
 
 uint64_t File::WriteAt(const void* data, uint64_t size, uint64_t offset)
 {
     if (m_fd < 0 || !data || offset > static_cast<uint64_t>(INT64_MAX))
         return 0;
-    uint64_t done = 0;
-    while (done < size && offset + done <= static_cast<uint64_t>(INT64_MAX)) {
-        const uint64_t chunk = std::min(size - done, kMaxChunk);
-        const ssize_t n =
-            ::pwrite(m_fd, static_cast<const char*>(data) + done, chunk, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<uint64_t>(n);
-    }
-    return done;
+    return TransferAt(size, offset, [&](uint64_t done, uint64_t chunk) {
+        return ::pwrite(m_fd, static_cast<const char*>(data) + done, chunk, static_cast<off_t>(offset + done));
+    });
 }
 
 uint64_t File::GetSize() const

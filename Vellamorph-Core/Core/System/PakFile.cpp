@@ -299,16 +299,9 @@ bool PakFile::AppendFile(const char* name, const void* bytes, uint64_t size, uin
     const uint64_t reserved = std::max(reserve, size);
     if (!MakeRoom(reserved))
         return false;
-    Entry& e = m_entries[m_count];
-    std::memset(e.name, 0, kNameSize);
-    std::strcpy(e.name, name);
-    e.offset = m_dataLength;
-    e.size = size;
-    reservedSizes[name] = reserved;
-    ++m_count;
     if (size)
         std::memcpy(m_data + m_dataLength, bytes, size);
-    m_dataLength += reserved;
+    AddEntry(name, size, reserved);
     return true;
 }
 
@@ -330,6 +323,13 @@ bool PakFile::AppendFile(const char* name, const std::u16string& path, uint64_t 
                    << ". Pak: " << NameForMessages();
         return false;
     }
+    AddEntry(name, size, reserved);
+    return true;
+}
+
+// Records an entry for the bytes just placed at the end of the data and claims its reserved room.
+void PakFile::AddEntry(const char* name, uint64_t size, uint64_t reserved)
+{
     Entry& e = m_entries[m_count];
     std::memset(e.name, 0, kNameSize);
     std::strcpy(e.name, name);
@@ -338,7 +338,6 @@ bool PakFile::AppendFile(const char* name, const std::u16string& path, uint64_t 
     reservedSizes[name] = reserved;
     ++m_count;
     m_dataLength += reserved;
-    return true;
 }
 
 // The bytes an entry may use in place: never past the next entry's start or the data in use.

@@ -73,6 +73,7 @@ private:
     const std::string& NameForMessages() const;
     bool CheckAppend(const char* name) const;
     bool MakeRoom(uint64_t reserved);
+    void AddEntry(const char* name, uint64_t size, uint64_t reserved);
     uint64_t RoomOf(const Entry& entry) const;
 
     Entry* m_entries = nullptr;

@@ -34,6 +34,23 @@ bool Matches(const char* stored, const std::string& wanted)
     return CompareNoCaseNRaw(stored, wanted.c_str(), sizeof(CUnzipper::EntryInfo::name)) == 0;
 }
 
+enum class Seek { Found, Absent, Failed };
+
+// Steps the unzipper onto the entry named `wanted`; an unreadable entry header is reported.
+Seek SeekEntry(CUnzipper& unzipper, const std::string& wanted)
+{
+    for (bool more = unzipper.GotoFirstEntry(); more; more = unzipper.GotoNextEntry()) {
+        CUnzipper::EntryInfo info;
+        if (!unzipper.GetEntryInfo(info)) {
+            ZIP_FAILED << "unable to get fileInfo for file: " << wanted;
+            return Seek::Failed;
+        }
+        if (Matches(info.name, wanted))
+            return Seek::Found;
+    }
+    return Seek::Absent;
+}
+
 void AppendMatching(std::vector<FileListEntry>& out, const std::string& name, uint64_t size,
                     const std::string& prefix)
 {
@@ -141,23 +158,15 @@ bool OpenEntryStream(ZipFile* record, const std::u16string& name, Stream*& out, 
     if (!unzipper)
         return false;
     const std::string wanted = Utf8(MakeRelativePathW(name));
-    for (bool more = unzipper->GotoFirstEntry(); more; more = unzipper->GotoNextEntry()) {
-        CUnzipper::EntryInfo info;
-        if (!unzipper->GetEntryInfo(info)) {
-            ZIP_FAILED << "unable to get fileInfo for file: " << wanted;
-            return false;
-        }
-        if (!Matches(info.name, wanted))
-            continue;
-        MemStream* stream = nullptr;
-        if (!unzipper->UnzipEntryToStream(stream)) {
-            ZIP_FAILED << "unable to unzip file to stream: " << wanted;
-            return false;
-        }
-        out = stream;
-        return true;
+    if (SeekEntry(*unzipper, wanted) != Seek::Found)
+        return false;
+    MemStream* stream = nullptr;
+    if (!unzipper->UnzipEntryToStream(stream)) {
+        ZIP_FAILED << "unable to unzip file to stream: " << wanted;
+        return false;
     }
-    return false;
+    out = stream;
+    return true;
 }
 
 bool ListEntries(std::vector<FileListEntry>& out, ZipFile* record, const std::u16string& prefix,
@@ -194,16 +203,7 @@ bool ContainsEntry(const std::u16string& zipPath, const std::u16string& name)
         return false;
     }
     const std::string wanted = Utf8(MakeRelativePathW(name));
-    for (bool more = unzipper->GotoFirstEntry(); more; more = unzipper->GotoNextEntry()) {
-        CUnzipper::EntryInfo info;
-        if (!unzipper->GetEntryInfo(info)) {
-            ZIP_FAILED << "unable to get fileInfo for file: " << wanted;
-            return false;
-        }
-        if (Matches(info.name, wanted))
-            return true;
-    }
-    return false;
+    return SeekEntry(*unzipper, wanted) == Seek::Found;
 }
 
 bool ExtractEntryToFolder(ZipFile* record, const std::u16string& name, const std::u16string& folder)
@@ -218,21 +218,13 @@ bool ExtractEntryToFolder(ZipFile* record, const std::u16string& name, const std
         return false;
     }
     const std::string wanted = Utf8(MakeRelativePathW(name));
-    for (bool more = unzipper->GotoFirstEntry(); more; more = unzipper->GotoNextEntry()) {
-        CUnzipper::EntryInfo info;
-        if (!unzipper->GetEntryInfo(info)) {
-            ZIP_FAILED << "unable to get fileInfo for file: " << wanted;
-            return false;
-        }
-        if (!Matches(info.name, wanted))
-            continue;
-        if (!unzipper->UnzipEntry(Utf8(folder).c_str(), false)) {
-            ZIP_FAILED << "unable to unzip file to stream: " << wanted;
-            return false;
-        }
-        return true;
+    if (SeekEntry(*unzipper, wanted) != Seek::Found)
+        return false;
+    if (!unzipper->UnzipEntry(Utf8(folder).c_str(), false)) {
+        ZIP_FAILED << "unable to unzip file to stream: " << wanted;
+        return false;
     }
-    return false;
+    return true;
 }
 
 bool ExtractAll(const std::u16string& zipPath, const std::u16string& folder, const char* password)
