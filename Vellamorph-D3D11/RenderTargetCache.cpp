@@ -1,5 +1,7 @@
 #include "Vellamorph-D3D11/RenderTargetCache.h"
 
+#include "Vellamorph-D3D11/FormatSizes.h"
+
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-D3D11/DepthStencil.h"
 #include "Vellamorph-D3D11/DeviceAccess.h"
@@ -155,21 +157,8 @@ const CacheEntryList* RenderTargetCache::Pool(uint32_t index) const
 
 uint32_t RenderTargetCache::GetFormatBytesPerPixel(uint32_t format)
 {
-    switch (format) {
-    case 0:  // UNKNOWN
-        return 0;
-    case 2:  // R32G32B32A32_FLOAT
-        return 16;
-    case 10:  // R16G16B16A16_FLOAT
-    case 16:  // R32G32_FLOAT
-        return 8;
-    case 54:  // R16_FLOAT
-        return 2;
-    case 61:  // R8_UNORM
-        return 1;
-    default:
-        return 4;
-    }
+    // The cache counts an unknown format as no memory; every other format as the device does.
+    return format == 0 ? 0 : GetBytesPerTexel(format);
 }
 
 bool RenderTargetCache::OnLostDevice()

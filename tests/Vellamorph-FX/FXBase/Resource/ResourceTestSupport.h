@@ -15,6 +15,7 @@
 #include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "Vellamorph-FX/FXBase/Resource/Resource.h"
 #include "Vellamorph-FX/FXBase/Resource/ResourceImporter.h"
+#include "tests/Vellamorph-FX/FXBase/Property/MemoryXmlContexts.h"
 
 #include <cstdint>
 #include <string>
@@ -155,29 +156,7 @@ public:
     ResourceManager manager;
 };
 
-class MemorySave {
-public:
-    MemorySave() : stream(new Core::MemStream()), context(stream) {}
-    std::string Text() const
-    {
-        return std::string(reinterpret_cast<const char*>(stream->GetBuffer()), stream->GetSize());
-    }
-
-    Core::MemStream* stream;  // owned by the context
-    SaveContext context;
-};
-
-class MemoryLoad {
-public:
-    explicit MemoryLoad(const std::string& text) : document(new Core::XmlDocument()), context(document)
-    {
-        parsed = document->Parse(text.c_str(), 0);
-        context.SetCurrentElement(parsed && document->GetNumChildren() > 0 ? document->GetChild(0) : nullptr);
-    }
-
-    Core::XmlDocument* document;  // owned by the context
-    DocumentLoadContext context;
-    bool parsed = false;
-};
+using MemoryXml::MemoryLoad;
+using MemoryXml::MemorySave;
 
 } // namespace Vellamorph::FXBase::ResourceDoubles
