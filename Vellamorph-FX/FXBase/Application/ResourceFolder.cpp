@@ -1,5 +1,7 @@
 #include "Vellamorph-FX/FXBase/Application/ResourceFolder.h"
 
+#include "Vellamorph-FX/FXBase/Application/HeldList.h"
+
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
@@ -74,31 +76,11 @@ void ResourceFolder::Clear()
         res->Release();
 }
 
-bool ResourceFolder::AddFolder(ResourceFolder* folder)
-{
-    if (!folder)
-        return false;
-    folder->AddRef();
-    folders.push_back(folder);
-    return true;
-}
+bool ResourceFolder::AddFolder(ResourceFolder* folder) { return HeldList::Add(folders, folder); }
 
-bool ResourceFolder::RemoveFolder(ResourceFolder* folder)
-{
-    auto it = std::find(folders.begin(), folders.end(), folder);
-    if (it == folders.end())
-        return false;
-    folders.erase(it);
-    return true;
-}
+bool ResourceFolder::RemoveFolder(ResourceFolder* folder) { return HeldList::Remove(folders, folder); }
 
-bool ResourceFolder::DeleteFolder(ResourceFolder* folder)
-{
-    if (!RemoveFolder(folder))
-        return false;
-    folder->Release();
-    return true;
-}
+bool ResourceFolder::DeleteFolder(ResourceFolder* folder) { return HeldList::Delete(folders, folder); }
 
 bool ResourceFolder::Holds(const Resource* resource) const
 {

@@ -1,5 +1,7 @@
 #include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 
+#include "Vellamorph-FX/FXBase/Application/HeldList.h"
+
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
@@ -246,31 +248,11 @@ ResourceFolder* ResourceManager::GetFolder(uint32_t index) const
     return m_folders[index];
 }
 
-bool ResourceManager::AddFolder(ResourceFolder* folder)
-{
-    if (!folder)
-        return false;
-    folder->AddRef();
-    m_folders.push_back(folder);
-    return true;
-}
+bool ResourceManager::AddFolder(ResourceFolder* folder) { return HeldList::Add(m_folders, folder); }
 
-bool ResourceManager::RemoveFolder(ResourceFolder* folder)
-{
-    auto it = std::find(m_folders.begin(), m_folders.end(), folder);
-    if (it == m_folders.end())
-        return false;
-    m_folders.erase(it);
-    return true;
-}
+bool ResourceManager::RemoveFolder(ResourceFolder* folder) { return HeldList::Remove(m_folders, folder); }
 
-bool ResourceManager::DeleteFolder(ResourceFolder* folder)
-{
-    if (!RemoveFolder(folder))
-        return false;
-    folder->Release();
-    return true;
-}
+bool ResourceManager::DeleteFolder(ResourceFolder* folder) { return HeldList::Delete(m_folders, folder); }
 
 ResourceFolder* ResourceManager::FindFolderOfResource(const Resource* resource) const
 {
