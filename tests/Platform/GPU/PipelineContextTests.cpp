@@ -73,33 +73,50 @@ protected:
         return v;
     }
 
+    // A size x size RGBA8 target and the solid-colour program with its constants, bound as
+    // the pipeline's program, triangle strip and only render target. The four tests that
+    // draw a solid quad start from it.
+    struct SolidQuad {
+        Ref<ShaderProgram> program;
+        Ref<Buffer> constants;
+        Ref<Texture> texture;
+        Ref<RenderTargetView> target;
+    };
+    bool BindSolidQuad(SolidQuad& q, const float colour[4], uint32_t size)
+    {
+        q.program.p = Program(kSolid);
+        if (!q.program)
+            return false;
+        q.constants.p = Constants(colour, 16);
+        q.texture.p = MakeTexture2D(size, size, 28, BindFlag::RenderTarget);
+        q.target.p = Target(q.texture);
+        pipeline->SetProgram(q.program);
+        pipeline->SetConstantBuffer(q.program->FindSlot("Colours"), q.constants);
+        pipeline->IASetPrimitiveTopology(Topology::TriangleStrip);
+        RenderTargetView* views[] = {q.target};
+        pipeline->OMSetRenderTargets(1, views, nullptr);
+        return true;
+    }
+    void SetFullViewport(uint32_t size)
+    {
+        const Viewport vp{0, 0, float(size), float(size), 0, 1};
+        pipeline->RSSetViewports(1, &vp);
+    }
+
     PipelineContext* pipeline = nullptr;
     EffectDescription effect;
 };
 
 TEST_F(PipelineContextTest, SolidQuadFillsTargetAndPipelineIsReused)
 {
-    Ref<ShaderProgram> program;
-    program.p = Program(kSolid);
-    ASSERT_TRUE(program);
     const float red[4] = {1, 0, 0, 1};
-    Ref<Buffer> cb;
-    cb.p = Constants(red, 16);
-    Ref<Texture> t;
-    t.p = MakeTexture2D(8, 8, 28, BindFlag::RenderTarget);
-    Ref<RenderTargetView> rtv;
-    rtv.p = Target(t);
-    Clear(rtv, 0, 0, 0, 0);
-    pipeline->SetProgram(program);
-    pipeline->SetConstantBuffer(program->FindSlot("Colours"), cb);
-    pipeline->IASetPrimitiveTopology(Topology::TriangleStrip);
-    RenderTargetView* views[] = {rtv};
-    pipeline->OMSetRenderTargets(1, views, nullptr);
-    const Viewport vp{0, 0, 8, 8, 0, 1};
-    pipeline->RSSetViewports(1, &vp);
+    SolidQuad q;
+    ASSERT_TRUE(BindSolidQuad(q, red, 8));
+    Clear(q.target, 0, 0, 0, 0);
+    SetFullViewport(8);
     pipeline->Draw(4, 0);
     pipeline->Draw(4, 0);
-    const auto px = ReadTexture(t);
+    const auto px = ReadTexture(q.texture);
     ASSERT_EQ(px.size(), 8u * 8 * 4);
     for (uint32_t i = 0; i < 64; ++i)
         ASSERT_EQ(Pixel(px, 8, i % 8, i / 8), 0xFF0000FFu) << i;
@@ -111,26 +128,14 @@ TEST_F(PipelineContextTest, SolidQuadFillsTargetAndPipelineIsReused)
 TEST_F(PipelineContextTest, DrawAfterASubmissionBindsItsStateAgain)
 {
     // The next command buffer may be the same Vulkan handle, recycled: its state is still new.
-    Ref<ShaderProgram> program;
-    program.p = Program(kSolid);
-    ASSERT_TRUE(program);
     const float green[4] = {0, 1, 0, 1};
-    Ref<Buffer> cb;
-    cb.p = Constants(green, 16);
-    Ref<Texture> t;
-    t.p = MakeTexture2D(4, 4, 28, BindFlag::RenderTarget);
-    Ref<RenderTargetView> rtv;
-    rtv.p = Target(t);
-    pipeline->SetProgram(program);
-    pipeline->SetConstantBuffer(program->FindSlot("Colours"), cb);
-    pipeline->IASetPrimitiveTopology(Topology::TriangleStrip);
-    RenderTargetView* views[] = {rtv};
-    pipeline->OMSetRenderTargets(1, views, nullptr);
+    SolidQuad q;
+    ASSERT_TRUE(BindSolidQuad(q, green, 4));
     for (int round = 0; round < 3; ++round) {
-        Clear(rtv, 0, 0, 0, 0);
+        Clear(q.target, 0, 0, 0, 0);
         pipeline->Draw(4, 0);
         ASSERT_TRUE(context->WaitIdle());
-        const auto px = ReadTexture(t);
+        const auto px = ReadTexture(q.texture);
         ASSERT_EQ(px.size(), 64u);
         EXPECT_EQ(Pixel(px, 4, 2, 2), 0xFF00FF00u) << round;
     }
@@ -169,34 +174,21 @@ technique11 T { pass { SetVertexShader(CompileShader(vs_5_0, VS())); SetPixelSha
 
 TEST_F(PipelineContextTest, ScissorRectWritesExactlySixteenPixels)
 {
-    Ref<ShaderProgram> program;
-    program.p = Program(kSolid);
-    ASSERT_TRUE(program);
     const float white[4] = {1, 1, 1, 1};
-    Ref<Buffer> cb;
-    cb.p = Constants(white, 16);
-    Ref<Texture> t;
-    t.p = MakeTexture2D(8, 8, 28, BindFlag::RenderTarget);
-    Ref<RenderTargetView> rtv;
-    rtv.p = Target(t);
-    Clear(rtv, 0, 0, 0, 0);
+    SolidQuad q;
+    ASSERT_TRUE(BindSolidQuad(q, white, 8));
+    Clear(q.target, 0, 0, 0, 0);
     RasterizerStateDesc rd;
     rd.cullMode = 1;
     rd.scissorEnable = true;
     Ref<RasterizerState> rs;
     ASSERT_EQ(RasterizerState::Create(device, rd, &rs.p), Result::Ok);
-    pipeline->SetProgram(program);
-    pipeline->SetConstantBuffer(program->FindSlot("Colours"), cb);
     pipeline->SetRasterizerState(rs);
-    pipeline->IASetPrimitiveTopology(Topology::TriangleStrip);
-    RenderTargetView* views[] = {rtv};
-    pipeline->OMSetRenderTargets(1, views, nullptr);
-    const Viewport vp{0, 0, 8, 8, 0, 1};
-    pipeline->RSSetViewports(1, &vp);
+    SetFullViewport(8);
     const Rect scissor{2, 2, 6, 6};
     pipeline->RSSetScissorRects(1, &scissor);
     pipeline->Draw(4, 0);
-    const auto px = ReadTexture(t);
+    const auto px = ReadTexture(q.texture);
     ASSERT_EQ(px.size(), 256u);
     uint32_t written = 0;
     for (uint32_t y = 0; y < 8; ++y)
@@ -210,17 +202,10 @@ TEST_F(PipelineContextTest, ScissorRectWritesExactlySixteenPixels)
 
 TEST_F(PipelineContextTest, SourceAlphaBlendingMixesHalfAndHalf)
 {
-    Ref<ShaderProgram> program;
-    program.p = Program(kSolid);
-    ASSERT_TRUE(program);
     const float colour[4] = {1, 0, 0, 0.5f};
-    Ref<Buffer> cb;
-    cb.p = Constants(colour, 16);
-    Ref<Texture> t;
-    t.p = MakeTexture2D(4, 4, 28, BindFlag::RenderTarget);
-    Ref<RenderTargetView> rtv;
-    rtv.p = Target(t);
-    Clear(rtv, 0, 0, 1, 1);
+    SolidQuad q;
+    ASSERT_TRUE(BindSolidQuad(q, colour, 4));
+    Clear(q.target, 0, 0, 1, 1);
     BlendStateDesc bd;
     bd.renderTarget[0].blendEnable = true;
     bd.renderTarget[0].srcBlend = 5;   // SRC_ALPHA
@@ -229,16 +214,10 @@ TEST_F(PipelineContextTest, SourceAlphaBlendingMixesHalfAndHalf)
     ASSERT_EQ(BlendState::Create(device, bd, &blend.p), Result::Ok);
     ASSERT_EQ(BlendState::Create(device, bd, &same.p), Result::Ok);
     EXPECT_EQ(blend.p, same.p);  // de-duplicated
-    pipeline->SetProgram(program);
-    pipeline->SetConstantBuffer(program->FindSlot("Colours"), cb);
     pipeline->SetBlendState(blend, nullptr, 0xFFFFFFFFu);
-    pipeline->IASetPrimitiveTopology(Topology::TriangleStrip);
-    RenderTargetView* views[] = {rtv};
-    pipeline->OMSetRenderTargets(1, views, nullptr);
-    const Viewport vp{0, 0, 4, 4, 0, 1};
-    pipeline->RSSetViewports(1, &vp);
+    SetFullViewport(4);
     pipeline->Draw(4, 0);
-    const auto px = ReadTexture(t);
+    const auto px = ReadTexture(q.texture);
     ASSERT_EQ(px.size(), 64u);
     EXPECT_NEAR(px[0], 128, 1);
     EXPECT_EQ(px[1], 0);
