@@ -3,15 +3,22 @@
 // project archive, the factory registry and the project script, and runs start-up. The
 // player's own subclass (Stagerun::Client) adds the setup dialog and the cursor choice.
 #include "Vellamorph-Core/Core/Renderer/RenderDeviceListener.h"
+#include "Vellamorph-Core/Core/System/Array.h"
+#include "Vellamorph-Core/Core/System/PerfTimer.h"
 #include "Vellamorph-Core/Core/System/Window.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceCallback.h"
 #include "Vellamorph-FX/FXApplication/ProjectSettings.h"
 #include "Vellamorph-FX/FXApplication/StartupOptions.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vellamorph::Core {
+class BaseRenderDevice;
+class BaseTexture;
 class MemStream;
 class ZipFileArchive;
 } // namespace Vellamorph::Core
@@ -19,14 +26,19 @@ class ZipFileArchive;
 namespace Vellamorph::FXBase {
 class Factory;
 class FactoryManager;
+class Resource;
+class SoundDevice;
 } // namespace Vellamorph::FXBase
 
 namespace Vellamorph::FXApplication {
 
 class CommandLineArgs;
+class LoadedDocument;
 class ProjectSettingsReader;
 
-class Application : public Core::Window::EventListener, public Core::RenderDeviceListener {
+class Application : public Core::Window::EventListener,
+                    public Core::RenderDeviceListener,
+                    public FXBase::ResourceCallback {
 public:
     // Fills a factory with one catalogue set (node classes, importers, render device).
     using CatalogueRegistration = void (*)(FXBase::Factory& factory);
@@ -74,6 +86,42 @@ public:
     // Where the saved-document file is looked for; by default beside the executable.
     void SetSavedDocumentPath(const std::u16string& path) { m_savedDocumentPath = path; }
 
+    // ---- render device, output window and sound device (ApplicationDevice.cpp) ----
+    bool CreateRenderDevice(bool useUserFolders);
+    Core::BaseRenderDevice* CreateRenderDeviceFromFactory();
+    bool CreateRenderDeviceNoDialog(int32_t hmdKind);
+    bool CreateRenderDeviceShared(void* device, void* context);
+    bool CreateRenderDeviceSharedNoSound(void* device, void* context);
+    bool SetRenderTarget(void* target, void* second);
+    // Left, top, right, bottom in pixels of the device's output.
+    std::array<int32_t, 4> GetViewportRect() const;
+    bool CreateSoundDevice();
+
+    // ---- documents (ApplicationDocuments.cpp) ----
+    // The new record's id, 0 on failure.
+    uint32_t LoadDocument();
+    uint32_t LoadDocumentCopy();
+    bool UnloadDocument(uint32_t id);
+    bool ReleaseProjectArchive();
+    bool UnloadDocuments();
+    LoadedDocument* FindLoadedDocument(uint32_t id) const;
+    const std::vector<LoadedDocument*>& GetLoadedDocuments() const { return loadedDocuments; }
+
+    // ---- loading screen and load callbacks (ApplicationLoader.cpp) ----
+    bool InitialiseLoader();
+    void DrawLoadingProgress(float progress);
+    // The end of a document load: holds or plays out the loader.
+    void OnLoadFinished() override;
+    void OnLoadProgress(FXBase::Resource* resource, float fraction) override;
+    void SetLoadingScreenResource(FXBase::Resource* resource) override { loadingResource = resource; }
+    void SetSecondLoadingScreenResource(FXBase::Resource* resource) override { secondLoadingResource = resource; }
+    // Releases the two built-in loader images.
+    void ReleaseLoaderImages();
+
+    Core::BaseRenderDevice* GetRenderDevice() const { return renderDevice; }
+    FXBase::SoundDevice* GetSoundDevice() const { return soundDevice; }
+    const Core::Array<Core::Window*>& GetWindows() const { return windows; }
+
     StartupOptions& GetOptions() { return options; }
     const ProjectSettings& GetSettings() const { return settings; }
     const std::string& GetPassword() const { return m_password; }
@@ -86,6 +134,31 @@ protected:
     StartupOptions options;
     ProjectSettings settings;
     bool loadingScreenEnabled = false;
+
+    // devices
+    Core::BaseRenderDevice* renderDevice = nullptr;
+    FXBase::SoundDevice* soundDevice = nullptr;
+    Core::Array<Core::Window*> windows;  // one reference each
+    bool arrowCursor = false;            // the arrow cursor is held for the main loop
+
+    // documents
+    std::vector<LoadedDocument*> loadedDocuments;
+    uint32_t nextDocumentId = 1;
+
+    // input
+    bool pendingDeviceChange = false;
+    bool leftButton = false;
+    bool rightButton = false;
+    std::array<int32_t, 2> lastMouse{};
+    std::array<float, 2> lastMouseNormalised{};
+
+    // loading screen
+    Core::PerfTimer loaderTimer;
+    double loaderLastDrawn = 0.0;
+    FXBase::Resource* loadingResource = nullptr;
+    FXBase::Resource* secondLoadingResource = nullptr;
+    Core::BaseTexture* loaderImage = nullptr;
+    Core::BaseTexture* secondLoaderImage = nullptr;
 
 private:
     void ReleaseProject();
