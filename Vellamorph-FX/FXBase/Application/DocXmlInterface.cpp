@@ -2,6 +2,7 @@
 
 #include "Vellamorph-Core/Core/Math/Keyframe.h"
 #include "Vellamorph-Core/Core/Math/KeyframeKey.h"
+#include "Vellamorph-Core/Core/System/DecimalParsing.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
@@ -32,9 +33,9 @@
 #include "Vellamorph-FX/FXBase/Resource/ResourceImporter.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
 namespace Vellamorph::FXBase {
 
@@ -93,25 +94,42 @@ const std::pair<const char*, ScriptElement> kElementNames[] = {
     {"xrefdocument", ScriptElement::XRefDocument},
 };
 
-// One lookup per tag instead of a chain of name compares.
+// Element names bucketed by length: a tag is compared only with the few names of its length.
+constexpr size_t kLongestElementName = 32;
+
 ScriptElement Classify(const char* name)
 {
-    static const std::unordered_map<std::string_view, ScriptElement> map = [] {
-        std::unordered_map<std::string_view, ScriptElement> m;
-        for (const auto& [text, element] : kElementNames)
-            m.emplace(text, element);
-        return m;
+    struct Buckets {
+        uint8_t first[kLongestElementName + 1] = {};
+        uint8_t count[kLongestElementName + 1] = {};
+        uint8_t order[std::size(kElementNames)] = {};
+    };
+    static const Buckets buckets = [] {
+        Buckets b;
+        uint8_t next = 0;
+        for (size_t length = 1; length <= kLongestElementName; ++length) {
+            b.first[length] = next;
+            for (size_t i = 0; i < std::size(kElementNames); ++i) {
+                if (std::strlen(kElementNames[i].first) == length) {
+                    b.order[next++] = static_cast<uint8_t>(i);
+                    ++b.count[length];
+                }
+            }
+        }
+        return b;
     }();
-    char lower[40];
-    size_t n = 0;
-    for (; name[n]; ++n) {
-        if (n + 1 >= sizeof lower)
+    size_t length = 0;
+    while (name[length]) {
+        if (++length > kLongestElementName)
             return ScriptElement::Other;
-        const char c = name[n];
-        lower[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    const auto it = map.find(std::string_view(lower, n));
-    return it == map.end() ? ScriptElement::Other : it->second;
+    const uint8_t first = buckets.first[length];
+    for (uint8_t i = 0; i < buckets.count[length]; ++i) {
+        const auto& entry = kElementNames[buckets.order[first + i]];
+        if (NameIs(name, entry.first))
+            return entry.second;
+    }
+    return ScriptElement::Other;
 }
 
 const char* Attr(int32_t count, const char** a, const char* key)
@@ -129,7 +147,14 @@ size_t Floats(const char* text, float* out, size_t max)
     size_t n = 0;
     const char* p = text;
     while (*p && n < max) {
-        out[n++] = ReadFloat(p);
+        double value;
+        const char* stop;
+        if (Core::TryParsePlainDecimal(p, false, value, stop)) {
+            out[n++] = static_cast<float>(value);
+            p = stop;
+        } else {
+            out[n++] = ReadFloat(p);
+        }
         while (*p && *p != ',')
             ++p;
         if (*p == ',')

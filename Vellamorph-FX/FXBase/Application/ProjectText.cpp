@@ -1,5 +1,7 @@
 #include "Vellamorph-FX/FXBase/Application/ProjectText.h"
 
+#include "Vellamorph-Core/Core/System/DecimalParsing.h"
+
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -54,6 +56,10 @@ double ReadDouble(const char* text)
     if (*p == '+')
         ++p;
     double value = 0.0;
+    const char* stop = nullptr;
+    if (Core::TryParsePlainDecimal(p, false, value, stop))
+        return value;
+    value = 0.0;
     std::from_chars(p, p + std::strlen(p), value);
     return value;
 }

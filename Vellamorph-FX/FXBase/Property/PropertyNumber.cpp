@@ -1,5 +1,6 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 
+#include "Vellamorph-Core/Core/System/DecimalParsing.h"
 #include "Vellamorph-Core/Core/System/Envelope.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/StringSplitting.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace Vellamorph::FXBase {
 
@@ -25,6 +27,48 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 float ParseFloat(const std::string& text)
 {
     return std::strtof(text.c_str(), nullptr);
+}
+
+// strtof of the token [begin, end), a comma-free run of a NUL-terminated text.
+float ParseFloatToken(const char* begin, const char* end)
+{
+    float value;
+    const char* stop;
+    if (Core::TryParsePlainDecimalFloat(begin, value, stop) && stop <= end)
+        return value;
+    return ParseFloat(std::string(begin, end));
+}
+
+// The non-empty comma-separated runs of a NUL-terminated text of length bytes, as
+// SplitString(text, ",") gives them, without making strings.
+class CommaTokens {
+public:
+    CommaTokens(const char* text, size_t length) : m_p(text), m_end(text + length) {}
+    bool Next(const char*& begin, const char*& end)
+    {
+        while (m_p < m_end && *m_p == ',')
+            ++m_p;
+        if (m_p >= m_end)
+            return false;
+        begin = m_p;
+        const void* comma = std::memchr(m_p, ',', static_cast<size_t>(m_end - m_p));
+        m_p = comma ? static_cast<const char*>(comma) : m_end;
+        end = m_p;
+        return true;
+    }
+
+private:
+    const char* m_p;
+    const char* m_end;
+};
+
+uint32_t CountTokens(const char* text, size_t length)
+{
+    CommaTokens tokens(text, length);
+    uint32_t count = 0;
+    for (const char *b, *e; tokens.Next(b, e);)
+        ++count;
+    return count;
 }
 
 void RgbToHsv(float r, float g, float b, float& h, float& s, float& v)
@@ -83,12 +127,16 @@ bool PropertyNumber::InitFromText(const std::string& propertyName, const std::st
     isInt = integer;
     name = propertyName;
     defaultText = text;
-    const std::vector<std::string> pieces = Core::SplitString(text, ",");
-    if (pieces.empty()) {
+    const uint32_t count = CountTokens(text.c_str(), text.size());
+    if (count == 0) {
         VM_ASSERT_FAILED("nc > 0") << "Num channels is zero when creating property: " << propertyName;
         return false;
     }
-    const float v = ParseFloat(pieces[0]);
+    CommaTokens tokens(text.c_str(), text.size());
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    tokens.Next(begin, end);
+    const float v = ParseFloatToken(begin, end);
 
     if (integer) {
         rangeMin = 0.0f;
@@ -119,15 +167,23 @@ bool PropertyNumber::InitFromText(const std::string& propertyName, const std::st
     initialRangeMax = rangeMax;
 
     SetNumChannels(0);
-    SetNumChannels(static_cast<uint32_t>(pieces.size()));
-    for (size_t j = 0; j < pieces.size(); ++j)
-        values[j] = ParseFloat(pieces[j]);
+    SetNumChannels(count);
+    values[0] = v;
+    for (uint32_t j = 1; tokens.Next(begin, end); ++j)
+        values[j] = ParseFloatToken(begin, end);
     return true;
 }
 
 void PropertyNumber::SetNumChannels(uint32_t count)
 {
-    std::vector<float> fresh(std::max(count, kMinStorage), 0.0f);
+    const size_t storage = std::max(count, kMinStorage);
+    if (values.size() == storage) {
+        // Same storage: clear what lies beyond the kept channels.
+        std::fill(values.begin() + std::min(numChannels, count), values.end(), 0.0f);
+        numChannels = count;
+        return;
+    }
+    std::vector<float> fresh(storage, 0.0f);
     std::copy_n(values.begin(), std::min(numChannels, count), fresh.begin());
     values.swap(fresh);
     numChannels = count;
@@ -234,17 +290,24 @@ void PropertyNumber::GetValueText(char* buffer, size_t size)
 
 void PropertyNumber::SetValueFromText(const char* text)
 {
-    SetValueFromString(text ? std::string(text) : std::string());
+    SetValueFromChars(text ? text : "", text ? std::strlen(text) : 0);
 }
 
 void PropertyNumber::SetValueFromString(const std::string& text)
 {
-    const std::vector<std::string> pieces = Core::SplitString(text, ",");
-    const auto count = static_cast<uint32_t>(pieces.size());
+    SetValueFromChars(text.c_str(), text.size());
+}
+
+void PropertyNumber::SetValueFromChars(const char* text, size_t length)
+{
+    const uint32_t count = CountTokens(text, length);
     if (count != numChannels)
         SetNumChannels(count);
-    for (uint32_t i = 0; i < count; ++i)
-        values[i] = ParseFloat(pieces[i]);
+    CommaTokens tokens(text, length);
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    for (uint32_t i = 0; tokens.Next(begin, end); ++i)
+        values[i] = ParseFloatToken(begin, end);
 }
 
 void PropertyNumber::FormatValue(char* buffer, size_t size, bool toDegrees) const

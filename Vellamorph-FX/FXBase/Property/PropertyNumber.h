@@ -96,6 +96,8 @@ private:
     bool InitBound(const std::string& propertyName, const std::string& text, void* variable, bool integer);
     bool IsAnimatable();
     void CommitChange();
+    // text is NUL-terminated after length bytes.
+    void SetValueFromChars(const char* text, size_t length);
 
     // Entries of the bound variable, fixed when the variable is bound.
     uint32_t m_boundCount = 0;

@@ -1,0 +1,76 @@
+#pragma once
+// Fast reading of the plain decimals that project texts are full of ("%f", "%d"): an
+// optional sign, digits, an optional point and digits. Such a text with at most 19 digits
+// and at most 22 after the point is an exact integer divided by an exact power of ten, so
+// one IEEE division gives the correctly rounded double. Anything else (exponents, hex,
+// inf/nan, long digit runs) answers false and the caller takes its general reader, so the
+// results are bit for bit those of from_chars and strtof.
+#include <cstdint>
+#include <cstring>
+
+namespace Vellamorph::Core {
+
+namespace DecimalDetail {
+inline constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline bool IsDigit(char c)
+{
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+} // namespace DecimalDetail
+
+// Reads a plain decimal at text (no leading blanks; a '+' is taken only when allowPlus).
+// On success value holds the correctly rounded double and stop the first byte after it.
+inline bool TryParsePlainDecimal(const char* text, bool allowPlus, double& value, const char*& stop)
+{
+    using namespace DecimalDetail;
+    const char* p = text;
+    bool negative = false;
+    if (*p == '-') {
+        negative = true;
+        ++p;
+    } else if (*p == '+' && allowPlus) {
+        ++p;
+    }
+    uint64_t mantissa = 0;
+    int32_t digits = 0;
+    int32_t fraction = 0;
+    for (; IsDigit(*p) && digits < 20; ++p, ++digits)
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    if (*p == '.') {
+        ++p;
+        for (; IsDigit(*p) && digits < 20; ++p, ++digits, ++fraction)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    // Longer runs, exponents and hexadecimal forms go to the general reader.
+    if (digits == 0 || digits > 19 || fraction > 22 || mantissa > (uint64_t{1} << 53) || IsDigit(*p) ||
+        *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P')
+        return false;
+    double d = static_cast<double>(mantissa);
+    if (fraction)
+        d /= kPow10[fraction];
+    value = negative ? -d : d;
+    stop = p;
+    return true;
+}
+
+// The float that strtof gives for a plain decimal, or false. The double above is rounded
+// once more to float; that second rounding can only differ from a direct one when the
+// double lies exactly half-way between two floats, and those cases are handed back.
+inline bool TryParsePlainDecimalFloat(const char* text, float& value, const char*& stop)
+{
+    double d;
+    if (!TryParsePlainDecimal(text, true, d, stop))
+        return false;
+    const double magnitude = d < 0 ? -d : d;
+    if (magnitude != 0.0 && (magnitude < 2.4e-38 || magnitude > 3.4e38))
+        return false;
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    if ((bits & 0x1FFFFFFFu) == 0x10000000u)
+        return false;
+    value = static_cast<float>(d);
+    return true;
+}
+
+} // namespace Vellamorph::Core
