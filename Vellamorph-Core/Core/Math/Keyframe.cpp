@@ -179,6 +179,7 @@ void Keyframe::SortKeys()
 void Keyframe::RebuildKeyArray()
 {
     m_keys.clear();
+    m_keys.reserve(m_numKeys);
     for (KeyframeKey* k = m_firstKey; k; k = k->GetNext())
         m_keys.push_back(k);
     // The list is the truth; a count that disagrees would let the array be read past its end.

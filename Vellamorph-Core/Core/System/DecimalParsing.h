@@ -32,19 +32,23 @@ inline bool TryParsePlainDecimal(const char* text, bool allowPlus, double& value
     } else if (*p == '+' && allowPlus) {
         ++p;
     }
+    // The mantissa may wrap on long runs; those are counted and handed back below.
     uint64_t mantissa = 0;
-    int32_t digits = 0;
-    int32_t fraction = 0;
-    for (; IsDigit(*p) && digits < 20; ++p, ++digits)
+    const char* const integerStart = p;
+    for (; IsDigit(*p); ++p)
         mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    const auto integerDigits = static_cast<size_t>(p - integerStart);
+    size_t fraction = 0;
     if (*p == '.') {
-        ++p;
-        for (; IsDigit(*p) && digits < 20; ++p, ++digits, ++fraction)
+        const char* const fractionStart = ++p;
+        for (; IsDigit(*p); ++p)
             mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        fraction = static_cast<size_t>(p - fractionStart);
     }
+    const size_t digits = integerDigits + fraction;
     // Longer runs, exponents and hexadecimal forms go to the general reader.
-    if (digits == 0 || digits > 19 || fraction > 22 || mantissa > (uint64_t{1} << 53) || IsDigit(*p) ||
-        *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P')
+    if (digits == 0 || digits > 19 || fraction > 22 || mantissa > (uint64_t{1} << 53) || *p == 'e' || *p == 'E' ||
+        *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P')
         return false;
     double d = static_cast<double>(mantissa);
     if (fraction)

@@ -132,10 +132,11 @@ ScriptElement Classify(const char* name)
     return ScriptElement::Other;
 }
 
-const char* Attr(int32_t count, const char** a, const char* key)
+template <size_t N>
+const char* Attr(int32_t count, const char** a, const char (&key)[N])
 {
     for (int32_t i = 0; i + 1 < count; i += 2) {
-        if (NameIs(a[i], key))
+        if (NameIsLiteral(a[i], key))
             return a[i + 1];
     }
     return nullptr;
@@ -252,13 +253,13 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
     } else if (e == ScriptElement::Author) {
         if (m_document) {
             for (int32_t i = 0; i + 1 < count; i += 2) {
-                if (NameIs(a[i], "name"))
+                if (NameIsLiteral(a[i], "name"))
                     m_document->settings.AddAuthor(Core::XmlUnescape(a[i + 1]));
             }
         }
     } else if (m_inSettings && (e == ScriptElement::ShaderCombinations || e == ScriptElement::ViewportGuide)) {
         if (m_document && e == ScriptElement::ShaderCombinations) {
-            if (count >= 2 && NameIs(a[0], "entries"))
+            if (count >= 2 && NameIsLiteral(a[0], "entries"))
                 m_document->settings.AddShaderCombinations(a[1]);
         } else if (m_document) {
             auto guide = std::make_unique<ViewportGuide>();
@@ -384,19 +385,19 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
             for (int32_t i = 0; i + 1 < count; i += 2) {
                 const char* k = a[i];
                 const char* v = a[i + 1];
-                if (NameIs(k, "name")) x.name = v;
-                else if (NameIs(k, "groupName")) x.groupName = v;
-                else if (NameIs(k, "uniqueId")) x.uniqueId = v;
-                else if (NameIs(k, "isExported")) m_property->SetExported(kExposureExposed, ReadFlag(v));
-                else if (NameIs(k, "artnetLocation")) m_property->artnetLocation = ReadInt(v);
-                else if (NameIs(k, "sortKey")) x.sortKey = ReadInt(v);
-                else if (NameIs(k, "dmxOffset")) x.dmxOffset = ReadInt(v);
-                else if (NameIs(k, "dmx16")) x.dmx16 = ReadInt(v);
-                else if (NameIs(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
-                else if (NameIs(k, "minVal")) x.minVal = m_property->artnetMinVal = ReadFloat(v);
-                else if (NameIs(k, "maxVal")) x.maxVal = m_property->artnetMaxVal = ReadFloat(v);
-                else if (NameIs(k, "artnetMinVal")) m_property->artnetMinVal = ReadFloat(v);
-                else if (NameIs(k, "artnetMaxVal")) m_property->artnetMaxVal = ReadFloat(v);
+                if (NameIsLiteral(k, "name")) x.name = v;
+                else if (NameIsLiteral(k, "groupName")) x.groupName = v;
+                else if (NameIsLiteral(k, "uniqueId")) x.uniqueId = v;
+                else if (NameIsLiteral(k, "isExported")) m_property->SetExported(kExposureExposed, ReadFlag(v));
+                else if (NameIsLiteral(k, "artnetLocation")) m_property->artnetLocation = ReadInt(v);
+                else if (NameIsLiteral(k, "sortKey")) x.sortKey = ReadInt(v);
+                else if (NameIsLiteral(k, "dmxOffset")) x.dmxOffset = ReadInt(v);
+                else if (NameIsLiteral(k, "dmx16")) x.dmx16 = ReadInt(v);
+                else if (NameIsLiteral(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
+                else if (NameIsLiteral(k, "minVal")) x.minVal = m_property->artnetMinVal = ReadFloat(v);
+                else if (NameIsLiteral(k, "maxVal")) x.maxVal = m_property->artnetMaxVal = ReadFloat(v);
+                else if (NameIsLiteral(k, "artnetMinVal")) m_property->artnetMinVal = ReadFloat(v);
+                else if (NameIsLiteral(k, "artnetMaxVal")) m_property->artnetMaxVal = ReadFloat(v);
             }
         }
     } else if (e == ScriptElement::Keyframe) {
@@ -464,19 +465,20 @@ bool DocXmlInterface::BeginRoot(int32_t count, const char** a)
     for (int32_t i = 0; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
-        if (NameIs(k, "guid")) {
+        if (NameIsLiteral(k, "guid")) {
             if (m_document && m_mode != Merge)
                 m_document->settings.projectGuid = v;
-        } else if (NameIs(k, "version")) {
+        } else if (NameIsLiteral(k, "version")) {
             m_version = ReadInt(v);
-        } else if (NameIs(k, "isCompiledProject")) {
+        } else if (NameIsLiteral(k, "isCompiledProject")) {
             if (m_context)
                 m_context->isCompiledProject = ReadFlag(v) ? 1 : 0;
-        } else if (NameIs(k, "build")) {
+        } else if (NameIsLiteral(k, "build")) {
             m_build = v;
+            m_packedBuild = PackBuildNumber(m_build);
             if (m_context)
                 m_context->build = v;
-        } else if (NameIs(k, "timeBase")) {
+        } else if (NameIsLiteral(k, "timeBase")) {
             const int32_t base = ReadInt(v);
             if (base < 0)
                 return Abort("Invalid time base");
@@ -492,7 +494,7 @@ bool DocXmlInterface::BeginSettingsChild(const char* name, int32_t count, const 
 {
     if (!m_document || m_settingsApplied)
         return true;
-    m_document->settings.ReadStreamElement(name, count, a, PackBuildNumber(m_build));
+    m_document->settings.ReadStreamElement(name, count, a, m_packedBuild);
     return true;
 }
 
@@ -650,12 +652,12 @@ bool DocXmlInterface::BeginLayer(int32_t count, const char** a)
     for (int32_t i = 0; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
-        if (NameIs(k, "name")) layer->SetName(v);
-        else if (NameIs(k, "expanded")) layer->SetExpanded(ReadFlag(v));
-        else if (NameIs(k, "visible")) layer->SetVisible(ReadFlag(v));
-        else if (NameIs(k, "solo")) layer->SetSolo(ReadFlag(v));
-        else if (NameIs(k, "guid")) guid = v;
-        else if (NameIs(k, "colour")) layer->colour = ReadInt(v);
+        if (NameIsLiteral(k, "name")) layer->SetName(v);
+        else if (NameIsLiteral(k, "expanded")) layer->SetExpanded(ReadFlag(v));
+        else if (NameIsLiteral(k, "visible")) layer->SetVisible(ReadFlag(v));
+        else if (NameIsLiteral(k, "solo")) layer->SetSolo(ReadFlag(v));
+        else if (NameIsLiteral(k, "guid")) guid = v;
+        else if (NameIsLiteral(k, "colour")) layer->colour = ReadInt(v);
     }
     bool keep = !guid.empty() && m_mode != Merge;
     if (!guid.empty() && m_context && (m_context->loadFlags & DocumentLoadContext::kReplaceLayers)) {
@@ -702,18 +704,18 @@ bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
     for (int32_t i = 0; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
-        if (NameIs(k, "expanded")) node->SetExpanded(ReadFlag(v));
-        else if (NameIs(k, "thumbExpanded")) node->SetThumbExpanded(ReadFlag(v));
-        else if (NameIs(k, "visible")) node->SetVisibleFlag(ReadFlag(v));
-        else if (NameIs(k, "nodegraphVisible")) node->SetNodeGraphVisible(ReadFlag(v));
-        else if (NameIs(k, "exdesc")) node->SetExtraDescription(v);
-        else if (NameIs(k, "name")) node->SetName(Core::XmlUnescape(v));
-        else if (NameIs(k, "guid")) { node->SetGuid(v); hasGuid = true; }
-        else if (NameIs(k, "internalId")) node->SetInternalId(v);
-        else if (NameIs(k, "displayGroupKey")) node->SetDisplayGroupKey(ReadInt(v));
-        else if (NameIs(k, "keyframeColour")) node->SetKeyframeColour(ReadInt(v));
-        else if (NameIs(k, "pinned")) node->SetPinned(ReadInt(v));
-        else if (NameIs(k, "rect")) {
+        if (NameIsLiteral(k, "expanded")) node->SetExpanded(ReadFlag(v));
+        else if (NameIsLiteral(k, "thumbExpanded")) node->SetThumbExpanded(ReadFlag(v));
+        else if (NameIsLiteral(k, "visible")) node->SetVisibleFlag(ReadFlag(v));
+        else if (NameIsLiteral(k, "nodegraphVisible")) node->SetNodeGraphVisible(ReadFlag(v));
+        else if (NameIsLiteral(k, "exdesc")) node->SetExtraDescription(v);
+        else if (NameIsLiteral(k, "name")) node->SetName(Core::XmlUnescape(v));
+        else if (NameIsLiteral(k, "guid")) { node->SetGuid(v); hasGuid = true; }
+        else if (NameIsLiteral(k, "internalId")) node->SetInternalId(v);
+        else if (NameIsLiteral(k, "displayGroupKey")) node->SetDisplayGroupKey(ReadInt(v));
+        else if (NameIsLiteral(k, "keyframeColour")) node->SetKeyframeColour(ReadInt(v));
+        else if (NameIsLiteral(k, "pinned")) node->SetPinned(ReadInt(v));
+        else if (NameIsLiteral(k, "rect")) {
             int32_t rect[4] = {0, 0, 0, 0};
             const char* p = v;
             for (int32_t& r : rect) {
@@ -774,12 +776,12 @@ bool DocXmlInterface::BeginSegment(int32_t count, const char** a)
     for (int32_t i = 0; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
-        if (NameIs(k, "start")) start = ReadInt(v);
-        else if (NameIs(k, "end")) end = ReadInt(v);
-        else if (NameIs(k, "startOffset")) offset = ReadInt(v);
-        else if (NameIs(k, "anchors")) anchors = ReadInt(v);
-        else if (NameIs(k, "uid")) uid = ReadInt(v);
-        else if (NameIs(k, "name")) name = v;
+        if (NameIsLiteral(k, "start")) start = ReadInt(v);
+        else if (NameIsLiteral(k, "end")) end = ReadInt(v);
+        else if (NameIsLiteral(k, "startOffset")) offset = ReadInt(v);
+        else if (NameIsLiteral(k, "anchors")) anchors = ReadInt(v);
+        else if (NameIsLiteral(k, "uid")) uid = ReadInt(v);
+        else if (NameIsLiteral(k, "name")) name = v;
     }
     FXBase::Time* time = nullptr;
     Node* node = m_nodeStackPosition >= 0 ? m_nodeStack[m_nodeStackPosition] : nullptr;
@@ -832,12 +834,12 @@ bool DocXmlInterface::BeginChildNode(int32_t count, const char** a)
     for (int32_t i = 0; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
-        if (NameIs(k, "name") || NameIs(k, "nodeName")) child->name = v;
-        else if (NameIs(k, "visible")) child->visible = ReadFlag(v);
-        else if (NameIs(k, "rl") || NameIs(k, "rectLeft")) child->rect[0] = ReadInt(v);
-        else if (NameIs(k, "rt") || NameIs(k, "rectTop")) child->rect[1] = ReadInt(v);
-        else if (NameIs(k, "rr") || NameIs(k, "rectRight")) child->rect[2] = ReadInt(v);
-        else if (NameIs(k, "rb") || NameIs(k, "rectBottom")) child->rect[3] = ReadInt(v);
+        if (NameIsLiteral(k, "name") || NameIsLiteral(k, "nodeName")) child->name = v;
+        else if (NameIsLiteral(k, "visible")) child->visible = ReadFlag(v);
+        else if (NameIsLiteral(k, "rl") || NameIsLiteral(k, "rectLeft")) child->rect[0] = ReadInt(v);
+        else if (NameIsLiteral(k, "rt") || NameIsLiteral(k, "rectTop")) child->rect[1] = ReadInt(v);
+        else if (NameIsLiteral(k, "rr") || NameIsLiteral(k, "rectRight")) child->rect[2] = ReadInt(v);
+        else if (NameIsLiteral(k, "rb") || NameIsLiteral(k, "rectBottom")) child->rect[3] = ReadInt(v);
     }
     m_childNode = child;
     return true;
@@ -855,17 +857,19 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
     for (int32_t d = 0; d <= m_propertyGroupStackPosition; ++d) {
         const std::string& groupName = m_groupPath[d];
         PropertyGroup* named = d == 0 ? m_propertyManager->FindGroupStr(groupName) : group->FindSubGroup(groupName);
-        PropertyGroup* alias =
-            d == 0 ? m_propertyManager->FindGroupByAlias(groupName) : group->FindSubGroupByAlias(groupName);
-        PropertyGroup* next = named ? named : alias;
-        if (!next)
-            break;
         Property* here = nullptr;
         if (named) {
             here = named->FindPropertyStr(name);
             if (!here)
                 here = named->FindPropertyByAlias(name);
         }
+        // The alias group only matters when the named group is missing or lacks the property.
+        PropertyGroup* alias = nullptr;
+        if (!named || !here)
+            alias = d == 0 ? m_propertyManager->FindGroupByAlias(groupName) : group->FindSubGroupByAlias(groupName);
+        PropertyGroup* next = named ? named : alias;
+        if (!next)
+            break;
         if (!here && alias) {
             here = alias->FindPropertyStr(name);
             if (!here)
@@ -886,7 +890,7 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
     for (int32_t i = 2; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
-        if (NameIs(k, "value")) {
+        if (NameIsLiteral(k, "value")) {
             const int32_t type = found->GetPropertyType();
             if (type == Property::kTypeResource) {
                 const int32_t id = ReadInt(v);
@@ -903,9 +907,9 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
                 found->SetValueFromText(v);
             }
             found->SetValueLoaded(true);
-        } else if (NameIs(k, "groupVisible")) {
+        } else if (NameIsLiteral(k, "groupVisible")) {
             found->SetGroupVisible(ReadFlag(v));
-        } else if (NameIs(k, "locked")) {
+        } else if (NameIsLiteral(k, "locked")) {
             found->SetLocked(ReadFlag(v));
         }
     }
@@ -942,38 +946,55 @@ bool DocXmlInterface::BeginKey(int32_t count, const char** a)
     for (int32_t i = 0; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
-        if (NameIs(k, "time")) {
-            key->SetFrame(Time(ReadInt(v)), static_cast<double>(m_documentTimeBase));
-        } else if (NameIs(k, "value")) {
-            float values[Core::kMaxNumKeyframeChannels];
-            const size_t n = Floats(v, values, Core::kMaxNumKeyframeChannels);
-            for (uint32_t c = 0; c < channels && c < n; ++c)
-                key->value[c] = values[c];
-        } else if (NameIs(k, "interp")) {
-            key->type = ReadInt(v);
-        } else if (NameIs(k, "tcb")) {
-            float f[3] = {0.0f, 0.0f, 0.0f};
-            Floats(v, f, 3);
-            key->tension = f[0];
-            key->continuity = f[1];
-            key->bias = f[2];
-        } else if (NameIs(k, "tangents")) {
-            float f[2];
-            if (Floats(v, f, 2) >= 2) {
-                key->inTangent[0] = f[0];
-                key->outTangent[0] = f[1];
+        // The first letter picks the few names worth comparing.
+        switch (*k | 0x20) {
+        case 't':
+            if (NameIsLiteral(k, "time")) {
+                key->SetFrame(Time(ReadInt(v)), static_cast<double>(m_documentTimeBase));
+            } else if (NameIsLiteral(k, "tcb")) {
+                float f[3] = {0.0f, 0.0f, 0.0f};
+                Floats(v, f, 3);
+                key->tension = f[0];
+                key->continuity = f[1];
+                key->bias = f[2];
+            } else if (NameIsLiteral(k, "tangents")) {
+                float f[2];
+                if (Floats(v, f, 2) >= 2) {
+                    key->inTangent[0] = f[0];
+                    key->outTangent[0] = f[1];
+                }
             }
-        } else if (NameIs(k, "bez2d")) {
-            float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            Floats(v, f, 4);
-            key->inHandleTime = f[0] / fileBase;
-            key->inHandleValue = f[1];
-            key->outHandleTime = f[2] / fileBase;
-            key->outHandleValue = f[3];
-        } else if (NameIs(k, "smooth")) {
-            key->smoothness = ReadFloat(v);
-        } else if (NameIs(k, "stan")) {
-            key->stan = std::strcmp(v, "true") == 0;
+            break;
+        case 'v':
+            if (NameIsLiteral(k, "value")) {
+                float values[Core::kMaxNumKeyframeChannels];
+                const size_t n = Floats(v, values, Core::kMaxNumKeyframeChannels);
+                for (uint32_t c = 0; c < channels && c < n; ++c)
+                    key->value[c] = values[c];
+            }
+            break;
+        case 'i':
+            if (NameIsLiteral(k, "interp"))
+                key->type = ReadInt(v);
+            break;
+        case 'b':
+            if (NameIsLiteral(k, "bez2d")) {
+                float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                Floats(v, f, 4);
+                key->inHandleTime = f[0] / fileBase;
+                key->inHandleValue = f[1];
+                key->outHandleTime = f[2] / fileBase;
+                key->outHandleValue = f[3];
+            }
+            break;
+        case 's':
+            if (NameIsLiteral(k, "smooth"))
+                key->smoothness = ReadFloat(v);
+            else if (NameIsLiteral(k, "stan"))
+                key->stan = v[0] == 't' && v[1] == 'r' && v[2] == 'u' && v[3] == 'e' && v[4] == 0;
+            break;
+        default:
+            break;
         }
     }
     track->AddKey(key, false);
@@ -987,7 +1008,7 @@ void DocXmlInterface::EndKeyframe()
     Core::Keyframe* track = m_property->GetKeyframes();
     // Keys were appended without rebuilding the index; do it once for the whole track.
     track->RebuildKeyArray();
-    const uint64_t build = PackBuildNumber(m_build);
+    const uint64_t build = m_packedBuild;
     const uint32_t n = track->GetNumKeys();
     // Keys of old projects stored their handles differently.
     if (build <= 38656279104ull) {  // 0.9.24.576

@@ -167,6 +167,7 @@ private:
     bool m_inSettings = false;
     int32_t m_version = 0;
     std::string m_build;
+    uint64_t m_packedBuild = 0;  // m_build packed, kept beside it
     int32_t m_fileTimeBase = 100;
     int32_t m_documentTimeBase = 100;
     std::vector<std::pair<std::string, std::string>> m_layerGuidMap;

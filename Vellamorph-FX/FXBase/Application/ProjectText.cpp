@@ -20,7 +20,7 @@ const char* SkipBlanks(const char* p)
 
 } // namespace
 
-int32_t ReadInt(const char* text)
+int32_t ReadIntSlow(const char* text)
 {
     if (!text)
         return 0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,7 +91,7 @@ void RgbToHsv(float r, float g, float b, float& h, float& s, float& v)
 
 bool NameIs(const std::string& name, const char* candidate)
 {
-    return Core::CompareNoCase(name, candidate) == 0;
+    return Core::CompareNoCaseNRaw(name.c_str(), candidate, SIZE_MAX) == 0;
 }
 
 } // namespace
@@ -138,14 +139,20 @@ bool PropertyNumber::InitFromText(const std::string& propertyName, const std::st
     tokens.Next(begin, end);
     const float v = ParseFloatToken(begin, end);
 
+    // Only names starting with r, p or s have ranges of their own.
+    const char initial = static_cast<char>(propertyName.empty() ? 0 : (propertyName[0] | 0x20));
+    const bool named = initial == 'r' || initial == 'p' || initial == 's';
     if (integer) {
         rangeMin = 0.0f;
         rangeMax = 20.0f;
+    } else if (!named) {
+        rangeMin = 0.0f;
+        rangeMax = 1.0f;
     } else if (NameIs(propertyName, "Rotation") || NameIs(propertyName, "Rotation Pitch") ||
                NameIs(propertyName, "Rotation Heading") || NameIs(propertyName, "Rotation Bank")) {
         rangeMin = -3.1415927f;
         rangeMax = 3.1415927f;
-    } else if (Core::CompareNoCaseN(propertyName, "Position", 8) == 0) {
+    } else if (Core::CompareNoCaseNRaw(propertyName.c_str(), "Position", 8) == 0) {
         rangeMin = -10.0f;
         rangeMax = 10.0f;
     } else if (NameIs(propertyName, "Scale") || NameIs(propertyName, "Scale X") || NameIs(propertyName, "Scale Y") ||
