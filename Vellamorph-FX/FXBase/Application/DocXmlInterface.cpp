@@ -385,19 +385,19 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
             for (int32_t i = 0; i + 1 < count; i += 2) {
                 const char* k = a[i];
                 const char* v = a[i + 1];
-                if (NameIsLiteral(k, "name")) x.name = v;
-                else if (NameIsLiteral(k, "groupName")) x.groupName = v;
-                else if (NameIsLiteral(k, "uniqueId")) x.uniqueId = v;
-                else if (NameIsLiteral(k, "isExported")) m_property->SetExported(kExposureExposed, ReadFlag(v));
-                else if (NameIsLiteral(k, "artnetLocation")) m_property->artnetLocation = ReadInt(v);
-                else if (NameIsLiteral(k, "sortKey")) x.sortKey = ReadInt(v);
-                else if (NameIsLiteral(k, "dmxOffset")) x.dmxOffset = ReadInt(v);
-                else if (NameIsLiteral(k, "dmx16")) x.dmx16 = ReadInt(v);
-                else if (NameIsLiteral(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
-                else if (NameIsLiteral(k, "minVal")) x.minVal = m_property->artnetMinVal = ReadFloat(v);
-                else if (NameIsLiteral(k, "maxVal")) x.maxVal = m_property->artnetMaxVal = ReadFloat(v);
-                else if (NameIsLiteral(k, "artnetMinVal")) m_property->artnetMinVal = ReadFloat(v);
-                else if (NameIsLiteral(k, "artnetMaxVal")) m_property->artnetMaxVal = ReadFloat(v);
+                if (NameIs(k, "name")) x.name = v;
+                else if (NameIs(k, "groupName")) x.groupName = v;
+                else if (NameIs(k, "uniqueId")) x.uniqueId = v;
+                else if (NameIs(k, "isExported")) m_property->SetExported(kExposureExposed, ReadFlag(v));
+                else if (NameIs(k, "artnetLocation")) m_property->artnetLocation = ReadInt(v);
+                else if (NameIs(k, "sortKey")) x.sortKey = ReadInt(v);
+                else if (NameIs(k, "dmxOffset")) x.dmxOffset = ReadInt(v);
+                else if (NameIs(k, "dmx16")) x.dmx16 = ReadInt(v);
+                else if (NameIs(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
+                else if (NameIs(k, "minVal")) x.minVal = m_property->artnetMinVal = ReadFloat(v);
+                else if (NameIs(k, "maxVal")) x.maxVal = m_property->artnetMaxVal = ReadFloat(v);
+                else if (NameIs(k, "artnetMinVal")) m_property->artnetMinVal = ReadFloat(v);
+                else if (NameIs(k, "artnetMaxVal")) m_property->artnetMaxVal = ReadFloat(v);
             }
         }
     } else if (e == ScriptElement::Keyframe) {
@@ -857,19 +857,17 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
     for (int32_t d = 0; d <= m_propertyGroupStackPosition; ++d) {
         const std::string& groupName = m_groupPath[d];
         PropertyGroup* named = d == 0 ? m_propertyManager->FindGroupStr(groupName) : group->FindSubGroup(groupName);
+        PropertyGroup* alias =
+            d == 0 ? m_propertyManager->FindGroupByAlias(groupName) : group->FindSubGroupByAlias(groupName);
+        PropertyGroup* next = named ? named : alias;
+        if (!next)
+            break;
         Property* here = nullptr;
         if (named) {
             here = named->FindPropertyStr(name);
             if (!here)
                 here = named->FindPropertyByAlias(name);
         }
-        // The alias group only matters when the named group is missing or lacks the property.
-        PropertyGroup* alias = nullptr;
-        if (!named || !here)
-            alias = d == 0 ? m_propertyManager->FindGroupByAlias(groupName) : group->FindSubGroupByAlias(groupName);
-        PropertyGroup* next = named ? named : alias;
-        if (!next)
-            break;
         if (!here && alias) {
             here = alias->FindPropertyStr(name);
             if (!here)
