@@ -1,5 +1,6 @@
 #include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
 
+#include "Vellamorph-Core/Core/System/AsciiCase.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-Core/Core/System/XmlNode.h"
@@ -89,8 +90,65 @@ void FactoryManager::ClearFactories()
     m_factories.clear();
 }
 
+size_t FactoryManager::FoldedHash::operator()(const std::string& text) const
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char* p = text.c_str(); *p; ++p)
+        hash = (hash ^ static_cast<unsigned char>(Core::Ascii::ToLower(*p))) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+}
+
+bool FactoryManager::FoldedEqual::operator()(const std::string& a, const std::string& b) const
+{
+    return a == b || Core::CompareNoCase(a, b) == 0;
+}
+
+const std::vector<FactoryManager::ClassEntry>* FactoryManager::FindEffectEntries(const std::string& classId) const
+{
+    bool current = m_effectIndexBuilt && m_indexedFactories.size() == m_factories.size();
+    for (size_t i = 0; current && i < m_factories.size(); ++i) {
+        const IndexedFactory& seen = m_indexedFactories[i];
+        current = seen.factory == m_factories[i] && seen.classes == m_factories[i]->effectClasses.data() &&
+                  seen.count == m_factories[i]->effectClasses.size();
+    }
+    if (!current) {
+        m_effectIndex.clear();
+        m_indexedFactories.clear();
+        for (size_t f = 0; f < m_factories.size(); ++f) {
+            const Factory* factory = m_factories[f];
+            m_indexedFactories.push_back({factory, factory->effectClasses.data(), factory->effectClasses.size()});
+            for (size_t c = 0; c < factory->effectClasses.size(); ++c)
+                m_effectIndex[factory->effectClasses[c].classId].push_back(
+                    {static_cast<uint32_t>(f), static_cast<uint32_t>(c), factory->effectClasses[c].classId});
+        }
+        m_effectIndexBuilt = true;
+    }
+    const auto it = m_effectIndex.find(classId);
+    return it == m_effectIndex.end() ? nullptr : &it->second;
+}
+
+bool FactoryManager::EntryIsCurrent(const ClassEntry& entry) const
+{
+    return entry.factory < m_factories.size() && entry.index < m_factories[entry.factory]->effectClasses.size() &&
+           m_factories[entry.factory]->effectClasses[entry.index].classId == entry.classId;
+}
+
 Node* FactoryManager::CreateEffect(const std::string& classId)
 {
+    // The index answers the common case; an id it does not know, or an entry edited in place
+    // since, takes the full search below.
+    if (const std::vector<ClassEntry>* entries = FindEffectEntries(classId)) {
+        bool valid = true;
+        for (const ClassEntry& entry : *entries)
+            valid = valid && EntryIsCurrent(entry);
+        if (valid) {
+            for (const ClassEntry& entry : *entries) {
+                if (Node* node = m_factories[entry.factory]->CreateEffect(classId))
+                    return node;
+            }
+            return nullptr;
+        }
+    }
     for (Factory* factory : m_factories) {
         for (const ClassInfo& info : factory->effectClasses) {
             if (Core::CompareNoCase(info.classId, classId) != 0)
@@ -104,6 +162,11 @@ Node* FactoryManager::CreateEffect(const std::string& classId)
 
 bool FactoryManager::HasEffectClass(const std::string& classId) const
 {
+    if (const std::vector<ClassEntry>* entries = FindEffectEntries(classId)) {
+        for (const ClassEntry& entry : *entries)
+            if (EntryIsCurrent(entry))
+                return true;
+    }
     for (const Factory* factory : m_factories)
         for (const ClassInfo& info : factory->effectClasses)
             if (Core::CompareNoCase(info.classId, classId) == 0)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vellamorph::Core {
@@ -50,7 +51,34 @@ public:
     Factory* GetFactory(uint32_t index) const;
 
 private:
+    struct ClassEntry {
+        uint32_t factory;
+        uint32_t index;
+        std::string classId;  // as listed when indexed; an entry edited since no longer matches
+    };
+    struct IndexedFactory {
+        const Factory* factory;
+        const ClassInfo* classes;
+        size_t count;
+    };
+    // Every (factory, class) whose id matches, in the order of the linear search, or null
+    // when the index does not know the id. The index is rebuilt when the factories or their
+    // class lists changed since it was made.
+    const std::vector<ClassEntry>* FindEffectEntries(const std::string& classId) const;
+    bool EntryIsCurrent(const ClassEntry& entry) const;
+
+    // Class ids hashed and compared as CompareNoCase sees them (ASCII case folded, up to NUL).
+    struct FoldedHash {
+        size_t operator()(const std::string& text) const;
+    };
+    struct FoldedEqual {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+
     std::vector<Factory*> m_factories;
+    mutable std::unordered_map<std::string, std::vector<ClassEntry>, FoldedHash, FoldedEqual> m_effectIndex;
+    mutable std::vector<IndexedFactory> m_indexedFactories;
+    mutable bool m_effectIndexBuilt = false;
 };
 
 } // namespace Vellamorph::FXBase

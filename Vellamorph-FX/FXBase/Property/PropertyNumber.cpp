@@ -1,5 +1,6 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 
+#include "Vellamorph-Core/Core/System/AsciiCase.h"
 #include "Vellamorph-Core/Core/System/DecimalParsing.h"
 #include "Vellamorph-Core/Core/System/Envelope.h"
 #include "Vellamorph-Core/Core/System/Log.h"
@@ -89,9 +90,17 @@ void RgbToHsv(float r, float g, float b, float& h, float& s, float& v)
     v = r;
 }
 
-bool NameIs(const std::string& name, const char* candidate)
+// Case-insensitive equality of a name (up to its first NUL, length given) and a literal.
+template <size_t N>
+bool NameIs(const char* name, size_t length, const char (&candidate)[N])
 {
-    return Core::CompareNoCaseNRaw(name.c_str(), candidate, SIZE_MAX) == 0;
+    if (length != N - 1)
+        return false;
+    for (size_t i = 0; i + 1 < N; ++i) {
+        if (Core::Ascii::ToLower(name[i]) != Core::Ascii::ToLower(candidate[i]))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -142,21 +151,23 @@ bool PropertyNumber::InitFromText(const std::string& propertyName, const std::st
     // Only names starting with r, p or s have ranges of their own.
     const char initial = static_cast<char>(propertyName.empty() ? 0 : (propertyName[0] | 0x20));
     const bool named = initial == 'r' || initial == 'p' || initial == 's';
+    const char* const raw = propertyName.c_str();
+    const size_t length = named ? std::strlen(raw) : 0;
     if (integer) {
         rangeMin = 0.0f;
         rangeMax = 20.0f;
     } else if (!named) {
         rangeMin = 0.0f;
         rangeMax = 1.0f;
-    } else if (NameIs(propertyName, "Rotation") || NameIs(propertyName, "Rotation Pitch") ||
-               NameIs(propertyName, "Rotation Heading") || NameIs(propertyName, "Rotation Bank")) {
+    } else if (NameIs(raw, length, "Rotation") || NameIs(raw, length, "Rotation Pitch") ||
+               NameIs(raw, length, "Rotation Heading") || NameIs(raw, length, "Rotation Bank")) {
         rangeMin = -3.1415927f;
         rangeMax = 3.1415927f;
     } else if (Core::CompareNoCaseNRaw(propertyName.c_str(), "Position", 8) == 0) {
         rangeMin = -10.0f;
         rangeMax = 10.0f;
-    } else if (NameIs(propertyName, "Scale") || NameIs(propertyName, "Scale X") || NameIs(propertyName, "Scale Y") ||
-               NameIs(propertyName, "Scale Z")) {
+    } else if (NameIs(raw, length, "Scale") || NameIs(raw, length, "Scale X") || NameIs(raw, length, "Scale Y") ||
+               NameIs(raw, length, "Scale Z")) {
         rangeMin = 0.0f;
         rangeMax = 5.0f;
     } else {

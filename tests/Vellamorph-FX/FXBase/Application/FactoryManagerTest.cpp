@@ -237,3 +237,65 @@ TEST_F(FactoryManagerTest, ClearKeepsNameAndEnabledButDropsClasses)
 
 } // namespace
 } // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+TEST_F(FactoryManagerTest, ClassLookupFollowsFactoriesAndListsChangedAfterRegistration)
+{
+    Factory* factory = NodeDoubles::NewTestFactory();
+    registry->AddFactory(factory);
+    EXPECT_TRUE(registry->HasEffectClass("11111111-2222-3333-4444-555555555555"));
+    EXPECT_FALSE(registry->HasEffectClass("ADDED-LATER"));
+
+    ClassInfo added;
+    added.classId = "Added-Later";
+    factory->effectClasses.push_back(added);
+    EXPECT_TRUE(registry->HasEffectClass("ADDED-LATER"));
+    EXPECT_TRUE(registry->HasEffectClass("added-later"));
+
+    // An id edited in place is found under its new spelling only.
+    factory->effectClasses[0].classId = "Edited-In-Place";
+    EXPECT_FALSE(registry->HasEffectClass(NodeDoubles::kTestClassId));
+    EXPECT_TRUE(registry->HasEffectClass("EDITED-IN-PLACE"));
+
+    ASSERT_TRUE(registry->RemoveFactory(factory));
+    EXPECT_FALSE(registry->HasEffectClass("added-later"));
+    EXPECT_EQ(registry->CreateEffect(NodeDoubles::kPlainClassId), nullptr);
+    delete factory;
+}
+
+TEST_F(FactoryManagerTest, ManyClassesAreFoundInRegistrationOrderWhateverTheirCase)
+{
+    Factory* first = NodeDoubles::NewTestFactory();
+    for (int i = 0; i < 500; ++i) {
+        ClassInfo info;
+        info.classId = "CLASS-" + std::to_string(i);
+        first->effectClasses.push_back(info);
+    }
+    registry->AddFactory(first);
+    Factory* second = NodeDoubles::NewTestFactory();
+    second->effectClasses[0].name = "From The Second";
+    registry->AddFactory(second);
+    for (int i = 0; i < 500; i += 37)
+        EXPECT_TRUE(registry->HasEffectClass("class-" + std::to_string(i))) << i;
+    EXPECT_FALSE(registry->HasEffectClass("class-500"));
+
+    // Both factories list the class; the first registered answers.
+    Node* node = registry->CreateEffect("8B4DFFEE-2744-4B60-B682-2B03CD3CCE4E");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_name, "Letter Node");
+    node->Release();
+    node = registry->CreateEffect(NodeDoubles::kTestClassId);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_name, "Test Node");
+    node->Release();
+
+    // The first factory's creator fails for this class: the search goes on to the second,
+    // which fails the same way, and each failure is reported once.
+    EXPECT_EQ(registry->CreateEffect(NodeDoubles::kNullClassId), nullptr);
+    EXPECT_EQ(log.records.size(), 2u);
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase
