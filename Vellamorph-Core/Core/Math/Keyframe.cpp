@@ -97,7 +97,10 @@ void Keyframe::AddKey(KeyframeKey* key, bool rebuild)
     if (!m_firstKey) {
         m_firstKey = key;
     } else {
-        KeyframeKey* last = m_firstKey;
+        // Keys leave the list only through calls that rebuild the array, so its last entry is
+        // still in the list: walking on from there skips the keys indexed already, and a
+        // long track loaded key by key is not walked once per key.
+        KeyframeKey* last = m_keys.empty() ? m_firstKey : m_keys.back();
         while (last->GetNext())
             last = last->GetNext();
         last->SetNext(key);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <vector>
 
 using namespace KeyframeTestUtil;
 using Vellamorph::Core::kMaxNumKeyframeChannels;
@@ -176,6 +177,37 @@ TEST(KeyframeTest, AddKeyAppendsAndSortKeysOrdersByFrame)
     EXPECT_EQ(set.GetEndFrame(), 200);
     EXPECT_EQ(set.GetStartTime(), 1.0f);
     EXPECT_EQ(set.GetEndTime(), 2.0f);
+}
+
+TEST(KeyframeTest, AppendingAfterRebuildsAndRemovalsKeepsInsertionOrder)
+{
+    Keyframe set;
+    set.Create(1, false);
+    std::vector<KeyframeKey*> expected;
+    auto append = [&](int32_t frame) {
+        KeyframeKey* key = set.NewKey();
+        key->SetFrame(frame, 100.0);
+        set.AddKey(key, false);
+        expected.push_back(key);
+    };
+    for (int32_t f = 0; f < 3000; ++f)
+        append(f);
+    set.RebuildKeyArray();
+    append(5000);
+    append(4000);
+    set.RemoveKey(expected[2999]);  // the array's last entry goes, the array is rebuilt
+    expected.erase(expected.begin() + 2999);
+    append(6000);
+    set.RebuildKeyArray();
+    ASSERT_EQ(set.GetNumKeys(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(set.GetKey(static_cast<uint32_t>(i)), expected[i]) << i;
+    set.Clear();
+    append(7);
+    set.RebuildKeyArray();
+    EXPECT_EQ(set.GetNumKeys(), 1u);
+    EXPECT_EQ(set.GetFirstKey(), expected.back());
+    EXPECT_EQ(set.GetFirstKey()->GetNext(), nullptr);
 }
 
 TEST(KeyframeTest, SortKeysUsesFramesNotTimes)
