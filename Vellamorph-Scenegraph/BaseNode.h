@@ -83,6 +83,8 @@ public:
     {
     }
     virtual bool StopsAtInactive() const { return true; }
+    // Renderer nodes take the scene's refinement level here.
+    virtual void SetRenderMode(int32_t /*mode*/) {}
 
     // Envelopes at the node-local time (time minus the start time).
     virtual void EvaluateEnvelopes(double time);
