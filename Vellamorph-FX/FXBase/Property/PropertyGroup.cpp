@@ -88,6 +88,9 @@ bool PropertyGroup::AddProperty(Property* property)
         VM_ASSERT_FAILED("property != 0") << "invalid property";
         return false;
     }
+    // Groups are filled one property at a time: one allocation instead of a growth series.
+    if (properties.capacity() == 0)
+        properties.reserve(4);
     properties.push_back(property);
     property->SetGroup(this);
     return true;

@@ -72,6 +72,9 @@ bool PropertyManager::AddGroup(PropertyGroup* group)
         return false;
     }
     group->AddRef();
+    // Nodes declare a few groups one by one: one allocation instead of a growth series.
+    if (m_groups.capacity() == 0)
+        m_groups.reserve(4);
     m_groups.push_back(group);
     group->SetOwner(this, true);
     group->parent = nullptr;
