@@ -6,6 +6,8 @@
 // layer's render. The engine-layer root derives from it and owns the engine scene and render
 // context; this class answers null for both and then leaves the engine side alone.
 #include "Vellamorph-FX/FXBase/Effect/Effect.h"
+#include "Vellamorph-Scenegraph/CameraNode.h"
+#include "Vellamorph-Scenegraph/Node.h"
 
 #include <cstdint>
 #include <string>
@@ -18,11 +20,14 @@ class RenderContext;
 
 namespace Vellamorph::Scenegraph {
 class BaseCameraNode;
-}
+class Scene;
+} // namespace Vellamorph::Scenegraph
 
 namespace Vellamorph::FXBase {
 
 class LayerChangeEvent;
+class ViewportInteractionHandler;
+struct ManipulatorInput;
 
 class BaseRootNode : public Effect {
 public:
@@ -60,12 +65,19 @@ public:
     std::pair<int32_t, int32_t> GetCompositionSize() const;
     // The render context of the engine-layer root; none here.
     virtual Fwd::RenderContext* GetRenderContext() { return nullptr; }
+    // The render context's frame time (seconds) and its time value, read after the render.
+    virtual double GetRenderFrameTime() { return 0.0; }
+    virtual float GetRenderTimeValue() { return 0.0f; }
 
     // ---- graph rebuild ----
     void BuildEngineHierarchy() override { RebuildGraph(); }
     void ClearEngineHierarchy() override { ReleaseHeldNodes(); }
     void RebuildGraph();
     void ReleaseHeldNodes();
+    // Single steps of the rebuild, for an editing host.
+    static void MarkNeededIfEnabled(Scenegraph::BaseNode* node);
+    static uint32_t CountOutsideSources(Scenegraph::BaseNode* node, const std::vector<Scenegraph::BaseNode*>& list);
+    static void ReorderDetached(std::vector<Scenegraph::BaseNode*>& list);
 
     // ---- cameras ----
     static constexpr int32_t kNumBuiltInCameras = 5;
@@ -75,6 +87,43 @@ public:
     void ChooseCamera();
     // The engine scene's root node; none without a scene.
     Scenegraph::BaseNode* GetEngineNode() override;
+    // The camera that renders now, at the document time mapped into the layer.
+    virtual Scenegraph::BaseCameraNode* GetActiveCamera();
+    // The smaller request wins; -1 (as unsigned, the largest) stands for none.
+    void RequestSceneReset(uint32_t level);
+    void SetCurrentCameraByGuid(const std::string& guid);
+    Scenegraph::BaseNode* GetEngineNodeByGuid(const std::string& guid);
+    Scenegraph::BaseNode* GetEngineNodeOfLink(const std::string& guid, const std::string& subNodeId);
+    static bool IsCameraNode(Node* node);
+    static bool HasClonePlacementAncestor(Scenegraph::BaseNode* node);
+    // The group a node stands for: an instance of a group, or the group itself.
+    static bool ResolveGroup(Node* node, Node*& group, Node*& instance);
+
+    // ---- frame hooks ----
+    void PushStateToEngineNode(FrameUpdate& update) override;
+    void PrepareRender(RenderContext& context) override;
+    void RenderExtras(RenderContext& context) override;
+    // The built-in viewport nodes.
+    Scenegraph::CameraNode perspectiveView;
+    Scenegraph::Node perspectivePivot;
+    Scenegraph::CameraNode leftView;
+    Scenegraph::CameraNode frontView;
+    Scenegraph::CameraNode topView;
+    Scenegraph::CameraNode orbitView;
+    Scenegraph::Node orbitPivot;
+
+    // ---- viewport interaction ----
+    virtual void ViewportPointerDown(int32_t event, ManipulatorInput* input, float x, float y);
+    virtual void ViewportPointerMove(int32_t event, ManipulatorInput* input, float x, float y);
+    virtual void ViewportPointerUp(int32_t event, ManipulatorInput* input, float x, float y);
+    // The handle code under the pointer, 0xFFFF when there is none.
+    virtual uint32_t ViewportPointerHover(int32_t event, ManipulatorInput* input, float x, float y);
+    std::pair<float, float> GetViewportPointer() const;
+    void DrawViewportInteraction();
+    void SetViewportSize(int32_t viewportWidth, int32_t viewportHeight);
+    ViewportInteractionHandler* GetViewportInteraction() const { return viewportInteraction; }
+    // The camera a frame record hands back: the one the last render used.
+    Scenegraph::BaseCameraNode* frameCamera = nullptr;
     // Moves the current camera so that the layer node with this GUID fills the view.
     void FrameNode(const std::string& guid);
 
@@ -100,10 +149,15 @@ public:
     double lastRenderTime = 0.0;
     bool rebuildPending = true;
     int32_t renderedFrames = 0;
+    ViewportInteractionHandler* viewportInteraction = nullptr;  // owned
     std::vector<Node*> heldNodes;
 
 protected:
     void DeclareProperties();
+    void SetUpViewportNodes();
+    void AttachViewportNodes(Scenegraph::Scene& scene);
+    std::vector<Node*> GetLayerEngineNodes() const;
+    std::vector<Scenegraph::BaseCameraNode*> BuildCameraCandidates(std::vector<Node*>* cameras);
     // The current document's authors joined with ", ".
     static std::string JoinedCreators();
     void SetStringProperty(const char* group, const char* name, const std::string& text);

@@ -55,12 +55,6 @@ uint32_t ColourByte(float channel)
 
 } // namespace
 
-BaseRootNode::BaseRootNode()
-{
-    m_nodeShape = kNodeCategory;
-    DeclareProperties();
-}
-
 void BaseRootNode::DeclareProperties()
 {
     AddIntProperty(kAttributes, "Preview In Viewport", "0", &previewInViewport);
