@@ -2,7 +2,11 @@
 #include "PluginFwd/Source/RegisterFactoryCatalogues.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
 #include "Vellamorph-FX/FXBase/Application/DependencyList.h"
+#include "Vellamorph-FX/FXBase/Application/DocXmlInterface.h"
 #include "Vellamorph-FX/FXBase/Application/Document.h"
+#include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
+#include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
+#include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Application/Events/MouseEvent.h"
 #include "Vellamorph-FX/FXBase/Application/Events/OutOfRangeEvent.h"
 #include "Vellamorph-FX/FXBase/Application/Events/ResetRefineEvent.h"
@@ -235,6 +239,71 @@ TEST_F(FwdNodeHierarchyRender, AFrameClearsTheTargetToTheBackgroundColour)
     }
     target->Release();
     layer->Release();
+}
+
+// A project whose one layer holds only its root, with a background colour.
+std::string RootProject()
+{
+    return std::string("<Vellamorph version=\"1\" timeBase=\"6000\">\r\n"
+                       "<Scene name=\"S\" id=\"1\">\r\n"
+                       "<Layer name=\"L\" expanded=\"1\" visible=\"1\" solo=\"0\" guid=\"LAYER\">\r\n"
+                       "<Time>\r\n<Segment start=\"0\" end=\"60000\" uid=\"1\"/>\r\n</Time>\r\n"
+                       "<Effect classId=\"D8716FA9-188C-4B31-BF77-BD48D6BF39B0\" expanded=\"0\" visible=\"1\" "
+                       "name=\"Root\" guid=\"ROOT\" rect=\"0 0 100 30\" >\r\n"
+                       "<PropertyManager>\r\n<GRP name=\"Attributes\" expand=\"1\">\r\n"
+                       "<PRP name=\"Background Colour\" propertyType=\"1\" numChannels=\"4\" locked=\"0\" "
+                       "groupVisible=\"1\" instance=\"0\" value=\"0.2,0.4,0.6,1.0\"/>\r\n"
+                       "<PRP name=\"Layer Colour\" propertyType=\"1\" numChannels=\"4\" locked=\"0\" "
+                       "groupVisible=\"1\" instance=\"0\" value=\"1.0,0.0,0.0,1.0\"/>\r\n"
+                       "</GRP>\r\n</PropertyManager>\r\n</Effect>\r\n</Layer>\r\n</Scene>\r\n</Vellamorph>\r\n");
+}
+
+TEST_F(FwdNodeHierarchyRender, ALoadedLayerRendersItsBackgroundColour)
+{
+    auto* registry = new FXBase::FactoryManager();
+    auto* factory = new FXBase::Factory();
+    RegisterFactoryCatalogues(*factory);
+    registry->AddFactory(factory);
+    auto* document = new FXBase::Document();
+    document->Initialise();
+    const std::string text = RootProject();
+    {
+        FXBase::DocumentLoadContext context;
+        ASSERT_TRUE(FXBase::LoadProjectScript(&context, document, text.data(), text.size(),
+                                              FXBase::DocXmlInterface::Default));
+    }
+    ASSERT_EQ(document->GetNumScenes(), 1u);
+    ASSERT_EQ(document->GetScene(0)->GetNumLayers(), 1u);
+    FXBase::Layer* layer = document->GetScene(0)->GetLayer(0);
+    auto* root = dynamic_cast<FwdNodeHierarchy*>(layer->GetRootNode());
+    ASSERT_NE(root, nullptr);
+    layer->RebuildHierarchy(false, false);
+    root->Initialise();
+    EXPECT_EQ(root->currentCamera, -1);
+    EXPECT_FLOAT_EQ(root->compositionColour[0], 1.0f);  // stored under the older name
+
+    auto* target = new D3D11::RenderTarget();
+    ASSERT_TRUE(target->Create(4, 4, kRGBA8, 1));
+    target->Clear(0xFF000000);
+    D3D11::RenderTarget* targets[] = {target};
+    device->PushRenderTargets(targets, 1, nullptr, false);
+    FXBase::RenderContext frame;
+    frame.localTime = 3000.0;
+    layer->Render(frame);
+    device->PopRenderTargets();
+
+    EXPECT_DOUBLE_EQ(root->GetRenderContext()->time, 0.5);
+    const std::vector<uint8_t> bytes = ReadTexture(target->GetTexture()->GetTexture(), 4, 4, kRGBA8, 4);
+    ASSERT_EQ(bytes.size(), 64u);
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_NEAR(bytes[i * 4 + 0], 51, 1) << i;
+        EXPECT_NEAR(bytes[i * 4 + 1], 102, 1) << i;
+        EXPECT_NEAR(bytes[i * 4 + 2], 153, 1) << i;
+        EXPECT_EQ(bytes[i * 4 + 3], 255) << i;
+    }
+    target->Release();
+    delete document;
+    registry->Release();
 }
 
 TEST_F(FwdNodeHierarchyRender, CustomResolutionIsClampedAndSideBySideHalvesTheWidth)

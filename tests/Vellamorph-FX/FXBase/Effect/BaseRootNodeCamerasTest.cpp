@@ -1,4 +1,6 @@
 #include "Vellamorph-FX/FXBase/Application/Document.h"
+#include "Vellamorph-FX/FXBase/Application/FrameUpdate.h"
+#include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 #include "Vellamorph-FX/FXBase/Application/UpdateRecord.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
@@ -282,6 +284,30 @@ TEST(BaseRootNodeViewport, PointerOperationsGoToTheInteractionObject)
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 360);
     root->Release();
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+TEST(BaseRootNodeFrame, PushStateGivesTheSceneRootTheRootsRangeAndVisibility)
+{
+    RootDoubles::RootLayer l;
+    auto* segment = new TimeSegment();
+    segment->SetEnd(1200, false);
+    segment->SetStart(600, false);
+    l.root->m_time.AddSegment(segment);
+    l.root->SetVisibleFlag(false);
+    FrameUpdate update;
+    l.root->PushStateToEngineNode(update);
+    EXPECT_DOUBLE_EQ(l.SceneRoot().startTime, 6.0);  // 100 ticks per second without a document
+    EXPECT_DOUBLE_EQ(l.SceneRoot().endTime, 12.0);
+    EXPECT_FALSE(l.SceneRoot().IsEnabled());
+    l.root->SetVisibleFlag(true);
+    l.root->PushStateToEngineNode(update);
+    EXPECT_TRUE(l.SceneRoot().IsEnabled());
 }
 
 } // namespace
