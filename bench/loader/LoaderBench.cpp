@@ -1,6 +1,9 @@
 // Loading speed of a generated project script of about 20 MB (scenes, layers, thousands of
 // nodes of registered classes with properties and keyframes) into a document, beside
-// pugixml's in-situ parse of the same text. Documents are made and freed outside the timing.
+// pugixml's in-situ parse of the same text and the streaming scanner alone. Documents are made
+// and freed outside the timing.
+#include "Vellamorph-Core/Core/System/FastXmlInterface.h"
+#include "Vellamorph-Core/Core/System/MyFastXml.h"
 #include "Vellamorph-FX/FXBase/Application/DocXmlInterface.h"
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
@@ -184,6 +187,37 @@ void BM_LoadProject(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
+// The streaming scanner alone over the same text, with a callback that keeps nothing: the
+// share of the load that is parsing rather than building the document.
+class NullCallback : public Core::FastXmlInterface {
+public:
+    bool ProcessElement(const char*, int32_t count, const char**, const char*, int32_t) override
+    {
+        attributes += count;
+        return true;
+    }
+    bool ProcessClose() override { return true; }
+    int64_t attributes = 0;
+};
+
+void BM_ScanOnly(benchmark::State& state)
+{
+    const std::string& text = Script();
+    std::vector<char> buffer(text.size() + 16);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(buffer.data(), text.data(), text.size());
+        std::memset(buffer.data() + text.size(), 0, 16);
+        Core::MyFastXml scanner;
+        NullCallback callback;
+        state.ResumeTiming();
+        const bool ok = scanner.ProcessXml(buffer.data(), text.size(), &callback);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(callback.attributes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
 void BM_PugixmlInSitu(benchmark::State& state)
 {
     const std::string& text = Script();
@@ -206,5 +240,6 @@ void BM_PugixmlInSitu(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ScanOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PugixmlInSitu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();
