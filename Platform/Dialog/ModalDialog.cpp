@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <string>
 
 namespace Vellamorph::Platform {
 
@@ -54,9 +55,26 @@ private:
         return m_model.GetEndCode();
     }
 
+    // The template's font, and controls tight enough for its dialog-unit rectangles. The
+    // provider is screen-wide: dialogs are the only GTK windows of the process.
+    static void ApplyStyle(const DialogTemplate& t)
+    {
+        const std::string css = "* { font-family: \"" + t.font + "\", sans-serif; font-size: " +
+                                std::to_string(t.fontSize > 0 ? t.fontSize : 8) +
+                                "pt; }\n"
+                                "button, combobox button { min-height: 0; padding: 2px 6px; }\n"
+                                "checkbutton { padding: 0; }\n";
+        GtkCssProvider* provider = gtk_css_provider_new();
+        if (gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr))
+            gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(provider);
+    }
+
     void Build()
     {
         const DialogTemplate& t = m_model.GetTemplate();
+        ApplyStyle(t);
         m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_modal(GTK_WINDOW(m_window), TRUE);
         gtk_window_set_type_hint(GTK_WINDOW(m_window), GDK_WINDOW_TYPE_HINT_DIALOG);
