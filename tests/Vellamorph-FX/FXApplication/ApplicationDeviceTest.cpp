@@ -192,8 +192,10 @@ public:
             renderDevice->RemoveListener(this);
             renderDevice->Close();
             delete renderDevice;
+            renderDevice = nullptr;
         }
         delete soundDevice;
+        soundDevice = nullptr;
     }
     int ShowSetupDialog(StartupOptions& o) override
     {

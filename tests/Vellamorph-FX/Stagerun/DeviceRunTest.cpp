@@ -26,8 +26,11 @@ using TestSupport::LogCapture;
 // The player's client with the real render device, giving everything back at the end.
 class PlayerClient : public Client {
 public:
-    PlayerClient()
+    // With the player's own catalogues, or with a factory that makes the render device.
+    explicit PlayerClient(bool defaultCatalogues = false)
     {
+        if (defaultCatalogues)
+            return;
         SetCatalogueRegistrations([](FXBase::Factory& f) { f.name = "FXBase"; },
                                   [](FXBase::Factory& f) {
                                       f.name = "PluginFwd";
@@ -41,6 +44,7 @@ public:
             renderDevice->RemoveListener(this);
             renderDevice->Close();
             delete renderDevice;
+            renderDevice = nullptr;
         }
         for (uint32_t i = 0; i < windows.Count(); ++i) {
             windows[i]->RemoveEventListener(this);
@@ -49,6 +53,7 @@ public:
         }
         windows.count = 0;
         delete soundDevice;
+        soundDevice = nullptr;
     }
     D3D11::RenderDevice* Device() const { return static_cast<D3D11::RenderDevice*>(renderDevice); }
 };
@@ -87,6 +92,20 @@ TEST(DeviceRun, HeadlessOnTheSoftwareRasteriser)
     EXPECT_FALSE(client.CreateRenderDevice(false));
     ASSERT_EQ(log.records.size(), 1u);
     EXPECT_EQ(log.records[0].message, "Renderdevice already allocated.");
+}
+
+// The player's own catalogues bring the render device: a headless start needs nothing else.
+TEST(DeviceRun, TheDefaultCataloguesBringTheDevice)
+{
+    TestSupport::UseSoftwareVulkan();
+    PlayerClient client(true);
+    ASSERT_TRUE(client.InitialiseWithoutProject());
+    client.GetOptions().headless = true;
+    client.GetOptions().showSetupDialog = false;
+    ASSERT_TRUE(client.CreateRenderDevice(false));
+    ASSERT_NE(client.GetRenderDevice(), nullptr);
+    EXPECT_EQ(client.GetRenderDevice()->GetDeviceKind(), 2);
+    EXPECT_EQ(client.GetWindows().Count(), 0u);
 }
 
 TEST(DeviceRun, OffscreenWindowWithSound)
