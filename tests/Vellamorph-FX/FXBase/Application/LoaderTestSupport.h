@@ -21,6 +21,7 @@ inline const char* const kPaletteClassId = "7C3A2E5F-3D4B-4A8C-9EAF-23456789ABCD
 inline const char* const kKeeperClassId = "8D4B3F6A-4E5C-4B9D-AFB0-3456789ABCDE";
 inline const char* const kPlaceholderClassId = "93860A73-485E-4AB2-ADA0-F4B8673AEBF2";
 inline const char* const kDeprecatedClassId = "9E5C4A7B-5F6D-4CAE-B0C1-456789ABCDEF";
+inline const char* const kRootClassId = "AF6D5B8C-6A7E-4DBF-C1D2-56789ABCDEF0";
 
 class SpinNode : public NodeDoubles::TestEffect {
 public:
@@ -76,6 +77,16 @@ public:
     bool KeepsUnknownProperties() override { return true; }
 };
 
+// A node that owns an engine scene, so the layer takes it as its root; it shows the build of
+// the project it was loaded from.
+class RootNode : public NodeDoubles::TestEffect {
+public:
+    RootNode() { AddStringProperty("Information", "Project Version", "", &projectVersion); }
+    Scenegraph::Scene* GetEngineScene() override { return reinterpret_cast<Scenegraph::Scene*>(&marker); }
+    std::string projectVersion;
+    int marker = 0;
+};
+
 inline intptr_t Catalogue(int field, int index)
 {
     struct Entry {
@@ -87,6 +98,7 @@ inline intptr_t Catalogue(int field, int index)
         {kSpinClassId, "Spin", "Test"},          {kGroupClassId, "Holder", "Test"},
         {kPaletteClassId, "Palette", "Test"},    {kKeeperClassId, "Keeper", "Test"},
         {kPlaceholderClassId, "Unloaded Effect", "Test"}, {kDeprecatedClassId, "Old Thing", "Deprecated"},
+        {kRootClassId, "Root", "Test"},
     };
     constexpr int kCount = static_cast<int>(sizeof(entries) / sizeof(entries[0]));
     if (index < 0 || index >= kCount)
@@ -104,6 +116,8 @@ inline intptr_t Catalogue(int field, int index)
             node = new KeeperNode();
         else if (index == 4)
             node = new NodeDoubles::TestEffect();
+        else if (index == 6)
+            node = new RootNode();
         else
             node = new SpinNode();
         ClassInfo info;
