@@ -15,7 +15,9 @@
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
 #include "Vellamorph-FX/FXBase/Application/GlobalNodes.h"
+#include "Vellamorph-FX/FXBase/Application/GroupNode.h"
 #include "Vellamorph-FX/FXBase/Application/GuidText.h"
+#include "Vellamorph-FX/FXBase/Application/Instance.h"
 #include "Vellamorph-FX/FXBase/Application/Layer.h"
 #include "Vellamorph-FX/FXBase/Application/NodeChildNode.h"
 #include "Vellamorph-FX/FXBase/Application/ProjectText.h"
@@ -326,11 +328,9 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
     } else if (e == ScriptElement::Effect) {
         ok = BeginEffect(count, a);
     } else if (e == ScriptElement::Instance) {
-        if (!m_currentOwner || !m_layer)
-            return Abort("No layer for instance node");
-        // Instance nodes have no class in this build yet: the subtree is passed over.
-        VM_WARNING << "unable to create/initialise instance node";
-        Skip();
+        ok = BeginInstance(count, a);
+    } else if (e == ScriptElement::GroupConnector || e == ScriptElement::IntPLink || e == ScriptElement::GCLink) {
+        BeginGroupElement(e, count, a);
     } else if (e == ScriptElement::InstanceInfo) {
         BeginInstanceInfo(count, a);
     } else if (e == ScriptElement::DocumentRenderQueueItem || e == ScriptElement::LayerRenderQueueItem ||
@@ -1347,6 +1347,122 @@ bool DocXmlInterface::FinishLayer()
     return true;
 }
 
+namespace {
+
+GroupNode* AsGroupNode(Node* node)
+{
+    auto* group = node && node->GetNodeKind() == 0 ? dynamic_cast<GroupNode*>(node) : nullptr;
+    return group && Core::CompareNoCase(group->classInfo.classId, GroupNode::kClassGuid) == 0 ? group : nullptr;
+}
+
+void ReadNodeRect(Node* node, const char* text)
+{
+    int32_t rect[4] = {0, 0, 0, 0};
+    const char* p = text;
+    for (int32_t& r : rect) {
+        while (*p == ' ')
+            ++p;
+        r = ReadInt(p);
+        while (*p && *p != ' ')
+            ++p;
+    }
+    node->SetNodeGraphRect(rect);
+}
+
+} // namespace
+
+bool DocXmlInterface::BeginInstance(int32_t count, const char** a)
+{
+    if (!m_currentOwner || !m_layer)
+        return Abort("No layer for instance node");
+    if (m_nodeStackPosition + 1 >= kMaxNodes)
+        return Abort("Nodes nested too deeply");
+    const char* original = Attr(count, a, "origClassId");
+    Instance* node = original && Core::CompareNoCase(original, GroupNode::kClassGuid) == 0 ? new GroupNodeInstance()
+                                                                                          : new Instance();
+    bool hasGuid = false;
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIs(k, "origClassId")) node->SetOriginalClassId(v);
+        else if (NameIs(k, "expanded")) node->SetExpanded(ReadFlag(v));
+        else if (NameIs(k, "visible")) node->SetVisibleFlag(ReadFlag(v));
+        else if (NameIs(k, "name")) node->SetName(Core::XmlUnescape(v));
+        else if (NameIs(k, "guid")) { node->SetGuid(v); hasGuid = true; }
+        else if (NameIs(k, "origGuid")) node->SetOriginalGuid(v);
+        else if (NameIs(k, "displayGroupKey")) node->SetDisplayGroupKey(ReadInt(v));
+        else if (NameIs(k, "rect")) ReadNodeRect(node, v);
+    }
+    if (!hasGuid)
+        node->GenerateNewGuid();
+    if (Node* parent = CurrentNode())
+        parent->AddSubNode(node);
+    else
+        m_layer->AddNode(node);
+    node->Release();
+    m_nodeStack[++m_nodeStackPosition] = node;
+    m_childNode = nullptr;
+    m_currentOwner = node;
+    return true;
+}
+
+void DocXmlInterface::BeginGroupElement(ScriptElement e, int32_t count, const char** a)
+{
+    Node* node = CurrentNode();
+    auto* instance = node && node->GetNodeKind() == 1 ? dynamic_cast<GroupNodeInstance*>(node) : nullptr;
+    GroupNode* group = AsGroupNode(node);
+    if (e == ScriptElement::GroupConnector) {
+        if (instance) {
+            for (int32_t i = 0; i + 1 < count; i += 2) {
+                if (NameIs(a[i], "id"))
+                    instance->AddConnector(a[i + 1]);
+            }
+        } else if (group) {
+            GroupConnector* connector = group->AddConnector();
+            if (const char* v = Attr(count, a, "name")) connector->name = v;
+            if (const char* v = Attr(count, a, "id")) connector->id = v;
+            if (const char* v = Attr(count, a, "x")) connector->x = ReadInt(v);
+            if (const char* v = Attr(count, a, "y")) connector->y = ReadInt(v);
+        }
+        return;
+    }
+    if (e == ScriptElement::IntPLink) {
+        const char* nodeId = Attr(count, a, "nodeId");
+        const char* subNodeId = Attr(count, a, "subNodeId");
+        if (group && nodeId)
+            group->AddInternalLink(nodeId, subNodeId ? subNodeId : "");
+        return;
+    }
+    const char* modeText = Attr(count, a, "mode");
+    const char* id = Attr(count, a, "id");
+    if (!modeText || !id || (!instance && !group))
+        return;
+    const int32_t mode = ReadInt(modeText);
+    const char* childId = Attr(count, a, "childId");
+    const char* inputName = Attr(count, a, "inputName");
+    GroupConnectorLink link{id, childId ? childId : "", inputName ? inputName : ""};
+    GroupConnector* last = nullptr;
+    if (instance) {
+        if (instance->connectors.empty())
+            return;
+        last = &instance->connectors.back();
+        if (mode == 2 || mode == 3)
+            last->nodeLinks[mode].push_back(link);
+        else if (mode == 5 && inputName)
+            last->inputLinks[1].push_back(link);
+        return;
+    }
+    if (group->GetNumConnectors() == 0) {
+        VM_ASSERT_FAILED("groupNode->GetNumConnectors()") << "no connector for the link";
+        return;
+    }
+    last = group->GetConnector(group->GetNumConnectors() - 1);
+    if (mode >= 0 && mode < GroupConnector::kNumNodeLinkLists)
+        last->nodeLinks[mode].push_back(link);
+    else if ((mode == 4 || mode == 5) && inputName)
+        last->inputLinks[mode - 4].push_back(link);
+}
+
 void DocXmlInterface::BeginInstanceInfo(int32_t count, const char** a)
 {
     const char* nodeId = Attr(count, a, "nodeId");
@@ -1479,6 +1595,16 @@ bool DocXmlInterface::EndElement()
             --m_folderStackPosition;
     } else if (e == ScriptElement::Effect) {
         return EndEffect();
+    } else if (e == ScriptElement::Instance) {
+        if (m_nodeStackPosition < 0) {
+            VM_ASSERT_FAILED("m_nodeStackPosition >= 0") << "No instance node to exit from";
+            return false;
+        }
+        Node* node = CurrentNode();
+        node->UpdateProperties(0.0f);
+        if (!node->Initialise())
+            VM_WARNING << "unable to create/initialise instance node";
+        PopNode();
     } else if (e == ScriptElement::CuePointManager) {
         if (!m_cuePointManager) {
             VM_ASSERT_FAILED("m_cuePointManager") << "No cue point manager to exit from";

@@ -4,6 +4,7 @@
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/Factory.h"
 #include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
+#include "Vellamorph-FX/FXBase/Application/GroupNode.h"
 #include "Vellamorph-FX/FXBase/Effect/Effect.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
@@ -77,6 +78,14 @@ public:
     bool KeepsUnknownProperties() override { return true; }
 };
 
+class TestGroupNode : public GroupNode {
+public:
+    TestGroupNode() : engine(new Scenegraph::BaseNode()) {}
+    ~TestGroupNode() override { delete engine; }
+    Scenegraph::BaseNode* GetEngineNode() override { return engine; }
+    Scenegraph::BaseNode* engine;
+};
+
 // A node that owns an engine scene, so the layer takes it as its root; it shows the build of
 // the project it was loaded from.
 class RootNode : public NodeDoubles::TestEffect {
@@ -98,7 +107,7 @@ inline intptr_t Catalogue(int field, int index)
         {kSpinClassId, "Spin", "Test"},          {kGroupClassId, "Holder", "Test"},
         {kPaletteClassId, "Palette", "Test"},    {kKeeperClassId, "Keeper", "Test"},
         {kPlaceholderClassId, "Unloaded Effect", "Test"}, {kDeprecatedClassId, "Old Thing", "Deprecated"},
-        {kRootClassId, "Root", "Test"},
+        {kRootClassId, "Root", "Test"},      {GroupNode::kClassGuid, "Group", "Test"},
     };
     constexpr int kCount = static_cast<int>(sizeof(entries) / sizeof(entries[0]));
     if (index < 0 || index >= kCount)
@@ -109,8 +118,10 @@ inline intptr_t Catalogue(int field, int index)
     case Factory::kName: return reinterpret_cast<intptr_t>(e.name);
     case Factory::kCategory: return reinterpret_cast<intptr_t>(e.category);
     case Factory::kCreate: {
-        NodeDoubles::TestEffect* node = nullptr;
-        if (index == 2)
+        Effect* node = nullptr;
+        if (index == 7)
+            node = new TestGroupNode();
+        else if (index == 2)
             node = new PaletteNode();
         else if (index == 3)
             node = new KeeperNode();
