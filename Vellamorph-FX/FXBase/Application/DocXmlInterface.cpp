@@ -757,6 +757,12 @@ bool DocXmlInterface::BeginLayer(int32_t count, const char** a)
     bool keep = !guid.empty() && m_mode != Merge;
     if (!guid.empty() && m_context && (m_context->loadFlags & DocumentLoadContext::kReplaceLayers)) {
         while (Layer* old = m_scene->FindLayerByGuid(guid)) {
+            // The open layer and its open nodes are in use: deleting them now would leave the
+            // loader pointing at freed objects.
+            if (old == m_layer || m_nodeStackPosition >= 0 || IsRenderQueueTarget(old)) {
+                layer->Release();
+                return Abort("Layer replaces a layer that is still open");
+            }
             m_scene->DeleteLayer(old);
             keep = true;
         }
@@ -1463,6 +1469,17 @@ void DocXmlInterface::BeginGroupElement(ScriptElement e, int32_t count, const ch
         last->inputLinks[mode - 4].push_back(link);
 }
 
+bool DocXmlInterface::IsRenderQueueTarget(const Layer* layer) const
+{
+    const RenderQueue* queue = m_document ? m_document->renderQueue : nullptr;
+    if (!queue)
+        return false;
+    for (const RenderQueueItem* item : queue->items)
+        if (item->layer == layer)
+            return true;
+    return false;
+}
+
 void DocXmlInterface::BeginInstanceInfo(int32_t count, const char** a)
 {
     const char* nodeId = Attr(count, a, "nodeId");
@@ -1610,6 +1627,7 @@ bool DocXmlInterface::EndElement()
             VM_ASSERT_FAILED("m_cuePointManager") << "No cue point manager to exit from";
             return false;
         }
+        m_cuePointManager = nullptr;
     } else if (e == ScriptElement::Layer) {
         return FinishLayer();
     } else if (e == ScriptElement::GlobalNodes) {

@@ -155,6 +155,7 @@ private:
     bool FinishLayer();
     void PopNode();
     void BeginInstanceInfo(int32_t count, const char** a);
+    bool IsRenderQueueTarget(const Layer* layer) const;
     bool BeginInstance(int32_t count, const char** a);
     void BeginGroupElement(ScriptElement e, int32_t count, const char** a);
     void BeginRenderQueueItem(ScriptElement e, int32_t count, const char** a);

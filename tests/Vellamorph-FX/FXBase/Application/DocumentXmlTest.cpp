@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CreateFailure{"NoElement", nullptr, true, "invalid node to create effect from"},
                     CreateFailure{"NoDocument", "<Effect classId=\"x\"/>", false, "invalid fxDocument"},
                     CreateFailure{"NoClassId", "<Effect name=\"x\"/>", true, "invalid classId"},
-                    CreateFailure{"UnknownClass", "<Effect classId=\"11111111-2222-3333-4444-555555555555\"/>",
+                    CreateFailure{"UnknownClass", "<Effect classId=\"12345678-0000-4000-8000-00000000FFFF\"/>",
                                   true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

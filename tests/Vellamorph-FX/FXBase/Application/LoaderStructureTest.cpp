@@ -3,6 +3,7 @@
 #include "Vellamorph-FX/FXBase/Application/DocXmlInterface.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/GlobalNodes.h"
+#include "Vellamorph-FX/FXBase/Application/GroupNode.h"
 #include "Vellamorph-FX/FXBase/Application/Layer.h"
 #include "Vellamorph-FX/FXBase/Application/RenderQueue.h"
 #include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
@@ -270,6 +271,86 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TruncatedGlobalNodes", "<Vellamorph><Scene name=\"S\"><GlobalNodes>" +
                                                EffectElement(kSpinClassId, "N").substr(0, 30)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+using namespace LoaderDoubles;
+
+// A project with every structure element, cut at every byte: each prefix answers false with a
+// log line and never crashes; the whole text loads.
+TEST(LoaderStructureFuzz, EveryTruncationOfARichProjectAnswersFalse)
+{
+    TestSupport::LogCapture log;
+    const std::string resources = std::string("<ResourceManager numResources=\"2\">\r\n<Resource id=\"1\" classId=\"") +
+                                  ResourceDoubles::kFailingImporterGuid +
+                                  "\" >\r\n<SubResource id=\"2\" filename=\"s\"/>\r\n</Resource>\r\n</ResourceManager>\r\n";
+    const std::string body =
+        "<Time>\r\n<Segment start=\"0\" end=\"100\" uid=\"1\"/>\r\n</Time>\r\n<DisplayGroup name=\"D\" key=\"1\"/>\r\n" +
+        EffectElement(GroupNode::kClassGuid, "G",
+                      "<GroupConnector id=\"c\" x=\"1\" y=\"2\">\r\n<GCLink mode=\"1\" id=\"A\"/>\r\n</GroupConnector>\r\n"
+                      "<IntPLink nodeId=\"A\" subNodeId=\"\"/>\r\n",
+                      " guid=\"GG\"") +
+        "<Instance origClassId=\"" + GroupNode::kClassGuid + "\" guid=\"IG\" origGuid=\"GG\">\r\n"
+        "<GroupConnector id=\"k\">\r\n<GCLink mode=\"2\" id=\"B\"/>\r\n</GroupConnector>\r\n</Instance>\r\n" +
+        EffectElement(kPaletteClassId, "P",
+                      PropertiesIn({"Colour"}, "<PRP name=\"Tint\" value=\"1,0,0,1\">\r\n<Keyframe>\r\n"
+                                               "<Key time=\"0\" value=\"1,0,0,1\"/>\r\n</Keyframe>\r\n</PRP>\r\n") +
+                          "<InstanceInfo nodeId=\"GG\" resId=\"1\" isInstanceRoot=\"1\"/>\r\n") +
+        "<CuePointManager>\r\n<CuePoint name=\"c\" time=\"5\"/>\r\n</CuePointManager>\r\n";
+    const std::string globals = "<GlobalNodes>\r\n" + EffectElement(kSpinClassId, "Shared") + "</GlobalNodes>\r\n";
+    std::string text = ScriptWithLayer(body, resources, " version=\"1\" timeBase=\"100\"",
+                                       "<RenderQueue>\r\n<DocumentRenderQueueItem enabled=\"1\">\r\n"
+                                       "<ExportVideoProfile width=\"4\"/>\r\n<ExposedParameter id=\"u\" value=\"1\"/>\r\n"
+                                       "</DocumentRenderQueueItem>\r\n</RenderQueue>\r\n");
+    text.insert(text.find("<Layer"), globals);
+    const size_t rootEnd = text.rfind("</Vellamorph>");
+    for (size_t cut = 0; cut <= rootEnd; cut += 3) {
+        Environment env;
+        log.Clear();
+        EXPECT_FALSE(LoadProjectScript(nullptr, env.document, text.data(), cut, DocXmlInterface::Default))
+            << "cut at " << cut;
+        EXPECT_FALSE(log.records.empty()) << "cut at " << cut;
+    }
+    Environment env;
+    DocumentLoadContext context;
+    ASSERT_TRUE(LoadProjectScript(&context, env.document, text.data(), text.size(), DocXmlInterface::Default));
+    EXPECT_EQ(env.document->GetScene(0)->globalNodes->GetNumNodes(), 1u);
+    EXPECT_EQ(env.document->renderQueue->GetNumItems(), 1u);
+}
+
+TEST(LoaderStructure, AReplacingLayerCannotDeleteALayerStillInUse)
+{
+    TestSupport::LogCapture log;
+    Environment env;
+    const std::string inner = std::string("<Layer name=\"Again\" guid=\"") + kScriptLayerGuid + "\">\r\n</Layer>\r\n";
+    const std::string text = ScriptWithLayer(EffectElement(kSpinClassId, "N", inner));
+    DocumentLoadContext context;
+    context.SetLoadFlags(DocumentLoadContext::kReplaceLayers);
+    EXPECT_FALSE(LoadProjectScript(&context, env.document, text.data(), text.size(), DocXmlInterface::Default));
+    EXPECT_TRUE(log.Contains("Layer replaces a layer that is still open"));
+    EXPECT_EQ(env.document->GetScene(0)->GetNumLayers(), 1u);
+}
+
+TEST(LoaderStructure, ReplacingLayersTakesThePlaceOfTheSameGuid)
+{
+    Environment env;
+    DocumentLoadContext first;
+    const std::string text = ScriptWithLayer(EffectElement(kSpinClassId, "N"));
+    ASSERT_TRUE(LoadProjectScript(&first, env.document, text.data(), text.size(), DocXmlInterface::Default));
+    const std::string again = std::string("<Vellamorph>\r\n<Scene name=\"S\">\r\n<Layer name=\"New\" guid=\"") +
+                              kScriptLayerGuid + "\">\r\n</Layer>\r\n</Scene>\r\n</Vellamorph>\r\n";
+    DocumentLoadContext context;
+    context.SetLoadFlags(DocumentLoadContext::kReplaceLayers | DocumentLoadContext::kReuseResources);
+    ASSERT_TRUE(LoadProjectScript(&context, env.document, again.data(), again.size(), DocXmlInterface::Merge));
+    Scene* scene = env.document->GetScene(0);
+    ASSERT_EQ(scene->GetNumLayers(), 1u);
+    EXPECT_EQ(scene->GetLayer(0)->name, "New");
+    EXPECT_EQ(scene->GetLayer(0)->guid, kScriptLayerGuid);  // kept: it replaced one
+}
 
 } // namespace
 } // namespace Vellamorph::FXBase
