@@ -158,6 +158,17 @@ size_t Floats(const char* text, float* out, size_t max)
     return n;
 }
 
+constexpr const char* kPlaceholderNodeClassId = "93860A73-485E-4AB2-ADA0-F4B8673AEBF2";
+
+// The node that stands for a node whose class could not be made.
+bool IsPlaceholderNode(Node* node)
+{
+    if (!node || node->GetNodeKind() != 0)
+        return false;
+    const auto* effect = dynamic_cast<const Effect*>(node);
+    return effect && Core::CompareNoCase(effect->classInfo.classId, kPlaceholderNodeClassId) == 0;
+}
+
 // A top-level resource of this manager with exactly that id (referenced documents not asked).
 Resource* FindOwnResource(const ResourceManager* manager, int32_t id)
 {
@@ -849,6 +860,7 @@ bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
         node->Release();
     }
     m_nodeStack[++m_nodeStackPosition] = node;
+    m_nodeIsPlaceholder[m_nodeStackPosition] = IsPlaceholderNode(node);
     m_childNode = nullptr;
     m_currentOwner = node;
     if (m_document && m_document->resourceCallback)
@@ -959,16 +971,6 @@ bool DocXmlInterface::BeginChildNode(int32_t count, const char** a)
 
 namespace {
 
-constexpr const char* kPlaceholderNodeClassId = "93860A73-485E-4AB2-ADA0-F4B8673AEBF2";
-
-bool IsPlaceholderNode(Node* node)
-{
-    if (!node || node->GetNodeKind() != 0)
-        return false;
-    const auto* effect = dynamic_cast<const Effect*>(node);
-    return effect && Core::CompareNoCase(effect->classInfo.classId, kPlaceholderNodeClassId) == 0;
-}
-
 // A property of the stored kind, with the stored value as its default and no variable.
 Property* MakeStoredProperty(int32_t type, const std::string& name, const std::string& value)
 {
@@ -997,7 +999,7 @@ Property* MakeStoredProperty(int32_t type, const std::string& name, const std::s
 bool DocXmlInterface::CreateMissingApplies(int32_t count, const char** a) const
 {
     Node* node = CurrentNode();
-    if (IsPlaceholderNode(node))
+    if (node && m_nodeIsPlaceholder[m_nodeStackPosition])
         return true;
     if (m_resourceImporter &&
         Core::CompareNoCase(m_resourceImporter->GetClassGuid(), DummyResourceImporter::kClassGuid) == 0)
@@ -1407,6 +1409,7 @@ bool DocXmlInterface::BeginInstance(int32_t count, const char** a)
         m_layer->AddNode(node);
     node->Release();
     m_nodeStack[++m_nodeStackPosition] = node;
+    m_nodeIsPlaceholder[m_nodeStackPosition] = false;
     m_childNode = nullptr;
     m_currentOwner = node;
     return true;

@@ -178,6 +178,8 @@ private:
     uint8_t m_elementIds[kMaxElements];
     int32_t m_elementStackPosition = -1;
     Node* m_nodeStack[kMaxNodes];
+    // Whether each open node is the placeholder of an unknown class, found once per node.
+    bool m_nodeIsPlaceholder[kMaxNodes];
     int32_t m_nodeStackPosition = -1;
     ResourceFolder* m_folderStack[kMaxFolders];
     int32_t m_folderStackPosition = -1;
