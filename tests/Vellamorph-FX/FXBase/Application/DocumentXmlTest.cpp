@@ -74,6 +74,16 @@ INSTANTIATE_TEST_SUITE_P(Table, OldBuilds,
                                          BuildCase{"Two", "2.0.0.0", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LoadContextClassIds, AKnownClassIsUnchangedAndStillCounted)
+{
+    Environment env;
+    DocumentLoadContext context;
+    EXPECT_EQ(context.ResolveClassId(kSpinClassId, env.registry), kSpinClassId);
+    EXPECT_EQ(context.classIdCount, 1u);
+    EXPECT_EQ(context.ResolveClassId("not a class", env.registry), "not a class");
+    EXPECT_EQ(context.classIdCount, 2u);
+}
+
 TEST(LoadContextFilter, MovesTheListInAndAnswersMembership)
 {
     DocumentLoadContext context;

@@ -4,6 +4,8 @@
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-FX/FXBase/Application/DocXmlInterface.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
+#include "Vellamorph-FX/FXBase/Application/Layer.h"
+#include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Application/ResourceCallback.h"
 #include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 #include "Vellamorph-FX/FXBase/Resource/DummyResource.h"
@@ -204,6 +206,46 @@ TEST(LoaderResources, OtherModesLoadTheirOwnCopy)
     delete second;
     Document::SetCurrent(env.document);
 }
+
+struct ReferenceCase {
+    const char* name;
+    int32_t offset;
+    const char* stored;
+    int32_t expected;
+};
+
+class LoaderResourceReferences : public testing::TestWithParam<ReferenceCase> {};
+
+// Resource values are offset, then their low half follows the renumbering; the high half
+// (a sub-resource) is kept.
+TEST_P(LoaderResourceReferences, FollowTheRenumbering)
+{
+    Environment env;
+    const auto& p = GetParam();
+    DocumentLoadContext context;
+    context.SetResourceIdOffset(p.offset);
+    const std::string node =
+        EffectElement(kPaletteClassId, "P",
+                      PropertiesIn({"Look"}, std::string("<PRP name=\"Picture\" propertyType=\"2\" value=\"") +
+                                                 p.stored + "\"/>"));
+    const std::string text =
+        ScriptWithLayer(node,
+                        "<ResourceManager numResources=\"1\">\r\n" +
+                            ResourceElement(40, ResourceDoubles::kTestImporterGuid, "a.png") + "</ResourceManager>\r\n");
+    ASSERT_TRUE(Load(context, env.document, text));
+    Layer* layer = env.document->GetScene(0)->GetLayer(0);
+    Property* picture = layer->GetNode(0)->FindPropertyStr("Look", "Picture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetValueString(), std::to_string(p.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoaderResourceReferences,
+                         testing::Values(ReferenceCase{"Mapped", 0, "40", 1},
+                                         ReferenceCase{"SubResourceKeepsItsHalf", 0, "131112", 131073},
+                                         ReferenceCase{"ZeroStaysUnset", 0, "0", 0},
+                                         ReferenceCase{"OffsetThenMapped", 5, "40", 1},
+                                         ReferenceCase{"UnknownIsOnlyOffset", 5, "7", 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace Vellamorph::FXBase

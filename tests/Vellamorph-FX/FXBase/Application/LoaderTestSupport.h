@@ -49,6 +49,7 @@ public:
         AddGroupAlias("Look", "Style");
         AddFloatProperty("Look", "Deep", "0", &shallow);
         AddFloatPropertyInSubGroup("Look", "Inner", "Deep", "0", &deep);
+        AddResourceProperty("Look", "Picture", "0", &picture);
     }
     bool GetPropertyUI(PropertyQuery& query) override
     {
@@ -70,6 +71,7 @@ public:
     int32_t count = 0;
     float shallow = 0.0f;
     float deep = 0.0f;
+    Resource* picture = nullptr;
     PropertyGroup* resolvedGroup = nullptr;
 };
 
