@@ -157,6 +157,7 @@ public:
     const FrameTimingEntry& GetFrameTiming(uint32_t index) const { return m_frameTiming[index % 8]; }
     bool IsInFrame() const { return m_inFrame; }
     int32_t workingColourSpace = 1;
+    void SetWorkingColourSpace(int32_t space) override { workingColourSpace = space; }
 
     // Swap chains: main ones for the device's windows, extra ones for other windows.
     Core::BaseSwapChain* CreateSwapChain(Core::Window* window) override;
