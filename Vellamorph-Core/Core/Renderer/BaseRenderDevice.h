@@ -166,8 +166,7 @@ public:
     // ---- what the player's frame sets on the device ----
     // Clears the current output target; flags bit 0 clears the colour.
     virtual void Clear(uint32_t flags, const Colour& colour, float depth, uint32_t stencil);
-    // The colour space the engine renders in (0 sRGB gamma, 1 sRGB linear, 2 ACEScg).
-    virtual void SetWorkingColourSpace(int32_t /*space*/) {}
+    void SetWorkingColourSpace(int32_t space) { workingColourSpace = space; }
     // The project's VRAM budget in megabytes: the render-target cache is trimmed to fit;
     // -1 leaves it alone.
     virtual void ApplyVramBudget(int32_t megabytes);
@@ -188,6 +187,7 @@ public:
     int32_t renderWidth = 0;       // the project's render size, written every frame
     int32_t renderHeight = 0;
     int32_t outputTransferMode = 1;  // 1 converts the linear output for display
+    int32_t workingColourSpace = 1;  // the space frames render in: 0 sRGB gamma, 1 sRGB linear, 2 ACEScg
     int32_t outputColourSpace = 0;   // 0 gamma, 2 ACEScg, 3 and above a further space
     uint32_t aovMask = 0;            // bit n: AOV n is enabled
     std::u16string shaderCacheFolder;

@@ -1,5 +1,5 @@
-// Weak stand-ins for application steps built elsewhere (the viewport rectangle of the device
-// step, the loading screen): the real definitions replace them as soon as they are linked.
+// A weak stand-in for the viewport rectangle of the device step: the real definition
+// replaces it as soon as it is linked.
 #include "Vellamorph-Core/Core/Renderer/BaseRenderDevice.h"
 #include "Vellamorph-FX/FXApplication/Application.h"
 
@@ -34,9 +34,5 @@ __attribute__((weak)) std::array<int32_t, 4> Application::GetViewportRect() cons
     const int32_t top = int32_t((h - e) / 2);
     return {0, top, w, int32_t(top + e)};
 }
-
-__attribute__((weak)) void Application::DrawLoadingProgress(float /*progress*/) {}
-
-__attribute__((weak)) void Application::ReleaseLoaderImages() {}
 
 } // namespace Vellamorph::FXApplication

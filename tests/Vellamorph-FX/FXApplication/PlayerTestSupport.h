@@ -56,7 +56,6 @@ public:
         clearStencil = stencil;
     }
     void ApplyVramBudget(int32_t megabytes) override { budgets.push_back(megabytes); }
-    void SetWorkingColourSpace(int32_t space) override { workingColourSpace = space; }
     void SetProfilerEnabled(bool enabled) override { profiling = enabled; }
     bool IsProfilerEnabled() override { return profiling; }
     bool GetProfilerCapture(Core::ProfilerCapture& capture) override
@@ -115,7 +114,6 @@ public:
     int profileCaptures = 0;
     std::vector<std::string> calls;
     std::vector<int32_t> budgets;
-    int32_t workingColourSpace = -1;
     uint32_t clearFlags = 0;
     Core::Colour clearColour{1.0f, 1.0f, 1.0f, 1.0f};
     float clearDepth = 0.0f;
