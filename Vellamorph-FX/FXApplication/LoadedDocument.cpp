@@ -49,22 +49,18 @@ void WarmUp(FXBase::Node* node, std::vector<FXBase::Node*>& chain)
     chain.pop_back();
 }
 
-// Warms up every node of the scene's visible layers and resets their engine nodes.
-void WarmUpVisibleLayers(FXBase::Scene* scene, FXBase::Document* document, Core::BaseRenderDevice* device)
+// Warms up every node of a visible layer and resets their engine nodes, then keeps the
+// caches within the project's budget.
+void WarmUpLayer(FXBase::Layer* layer, FXBase::Document* document, Core::BaseRenderDevice* device)
 {
-    for (uint32_t l = 0; l < scene->GetNumLayers(); ++l) {
-        FXBase::Layer* layer = scene->GetLayer(l);
-        if (!layer || !layer->visible)
-            continue;
-        std::vector<FXBase::Node*> nodes;
-        layer->CollectNodes(nodes);
-        for (FXBase::Node* node : nodes) {
-            std::vector<FXBase::Node*> chain;
-            WarmUp(node, chain);
-            SendOutOfRange(node);
-        }
-        device->ApplyVramBudget(document->settings.vramBudget);
+    std::vector<FXBase::Node*> nodes;
+    layer->CollectNodes(nodes);
+    for (FXBase::Node* node : nodes) {
+        std::vector<FXBase::Node*> chain;
+        WarmUp(node, chain);
+        SendOutOfRange(node);
     }
+    device->ApplyVramBudget(document->settings.vramBudget);
 }
 
 } // namespace
@@ -130,11 +126,15 @@ bool LoadedDocument::Start()
                     continue;
                 FXBase::UpdateRecord atStart;
                 layer->Update(atStart);
+                WarmUpLayer(layer, document, device);
             }
-            WarmUpVisibleLayers(each, document, device);
             FXBase::RenderContext context;
             each->Render(context);
-            WarmUpVisibleLayers(each, document, device);
+            for (uint32_t l = 0; l < each->GetNumLayers(); ++l) {
+                FXBase::Layer* layer = each->GetLayer(l);
+                if (layer && layer->visible)
+                    WarmUpLayer(layer, document, device);
+            }
         }
         application->DrawLoadingProgress(kStartLoadingProgress);
         const Core::Colour black(0.0f, 0.0f, 0.0f, 0.0f);

@@ -149,7 +149,7 @@ bool LoadedDocument::RenderFrame()
     framesSinceRendered = 0;
     suspended = 0;
 
-    if (application && device) {
+    if (application) {
         const StartupOptions& opts = application->GetOptions();
         if (opts.automatedTesting && int64_t(frameCounter) == int64_t(opts.automatedTestingValue)) {
             SaveAutomatedTestingFrame();
@@ -189,6 +189,11 @@ void LoadedDocument::SaveAutomatedTestingFrame()
 {
     Core::BaseRenderDevice* device = application->GetRenderDevice();
     const StartupOptions& opts = application->GetOptions();
+    if (!device) {
+        VM_WARNING << "LoadedDocument.RenderFrame: no render device to capture the automated-testing frame";
+        captureFailed = 1;
+        return;
+    }
     std::u16string drive, directory, name, extension;
     Core::SplitPathW(opts.projectPath, drive, directory, name, extension);
     // An empty folder would put the picture at the root of the file system.

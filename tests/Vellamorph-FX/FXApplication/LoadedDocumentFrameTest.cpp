@@ -296,6 +296,21 @@ TEST_F(Frame, IdleDocumentIsSuspendedOnceAfterMoreThanAHundredFrames)
     EXPECT_EQ(idle->framesSinceRendered, 0u);
 }
 
+TEST_F(Frame, CaptureWithoutADeviceIsAFailure)
+{
+    TestSupport::LogCapture log;
+    player.TakeDevice();
+    player.GetOptions().projectPath = u"D:\\shows\\opening.exe";
+    player.GetOptions().automatedTesting = true;
+    player.GetOptions().automatedTestingValue = 0;
+    player.GetOptions().automatedTestingFolder = u"D:\\out";
+    LoadedDocument* record = Open();
+    record->RenderFrame();
+    EXPECT_EQ(record->finished, 1);
+    EXPECT_EQ(record->captureFailed, 1);
+    EXPECT_TRUE(log.Contains("no render device"));
+}
+
 struct CaptureCase {
     const char* name;
     int32_t frameNumber;
