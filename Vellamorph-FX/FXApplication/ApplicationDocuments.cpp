@@ -19,6 +19,7 @@
 #include "Vellamorph-FX/FXBase/Application/Layer.h"
 #include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
+#include "Vellamorph-FX/FXBase/Sound/SoundDevice.h"
 
 #include <algorithm>
 
@@ -235,6 +236,8 @@ bool Application::UnloadDocuments()
         delete renderDevice;
         renderDevice = nullptr;
     }
+    delete soundDevice;
+    soundDevice = nullptr;
     ReleaseProjectArchive();
 
     if (MayDeleteSource())

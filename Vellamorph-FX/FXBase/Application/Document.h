@@ -164,10 +164,6 @@ public:
     // in xrefDocuments. The current document and file archive are the same afterwards.
     bool LoadXRefDocument(const std::u16string& path);
 
-    // ---- exposed properties ----
-    // The indexes of exposed properties come with their own code; loads call this when done.
-    void RebuildExposedProperties() {}
-
     // ---- a project already parsed into an element tree (the context's xmlDocument) ----
     bool LoadXml(DocumentLoadContext* context);
     // The project's resources join this document's manager (ids shifted past its own) and the
