@@ -51,6 +51,16 @@ bool Contains(const std::vector<BaseNode*>& list, const BaseNode* node)
     return std::find(list.begin(), list.end(), node) != list.end();
 }
 
+// The first entry whose name equals the text exactly.
+template <typename T>
+T* FirstNamed(const std::vector<T*>& list, const char* name)
+{
+    for (T* entry : list)
+        if (entry && std::strcmp(entry->GetName(), name) == 0)
+            return entry;
+    return nullptr;
+}
+
 } // namespace
 
 bool BaseNode::IsKindOf(uint64_t prime) const
@@ -69,10 +79,7 @@ Core::Envelope* BaseNode::FindEnvelope(const char* name)
         return nullptr;
     std::vector<Core::Envelope*> envelopes;
     GetEnvelopes(envelopes);
-    for (Core::Envelope* e : envelopes)
-        if (e && std::strcmp(e->GetName(), name) == 0)
-            return e;
-    return nullptr;
+    return FirstNamed(envelopes, name);
 }
 
 Core::NodeInput* BaseNode::FindNodeInput(const char* name)
@@ -81,10 +88,7 @@ Core::NodeInput* BaseNode::FindNodeInput(const char* name)
         return nullptr;
     std::vector<Core::NodeInput*> inputs;
     GetNodeInputs(inputs);
-    for (Core::NodeInput* input : inputs)
-        if (input && std::strcmp(input->GetName(), name) == 0)
-            return input;
-    return nullptr;
+    return FirstNamed(inputs, name);
 }
 
 void BaseNode::GetEnvelopes(std::vector<Core::Envelope*>& /*envelopes*/)
