@@ -104,6 +104,9 @@ public:
     void InvalidateNodeCaches() { InvalidateLookups(); }
     void RebuildHierarchy(bool flag, bool sendEvent);
     const std::vector<Node*>& GetEngineNodeList() const { return m_engineNodeList; }
+    // Resets the nodes (outside the exclusion list) whose values changed since the last
+    // frame; true when it reset any.
+    bool ResetChangedNodes(LayerChangeEvent* event = nullptr, const std::vector<Node*>* exclude = nullptr);
 
     // ---- events ----
     bool SendEvent(Event* event);
@@ -121,6 +124,11 @@ public:
     bool NeedsRefinement();
     int32_t GetMaxRefinementLevel();
     int32_t GetCurrentRefinementLevel();
+
+    // ---- upgrades of layers of old projects (build: the project's build text) ----
+    // The upgrade code comes with the layer-copy code; until then layers stay as read.
+    void UpgradeGroups(const std::string& /*build*/) {}
+    void UpgradeRenderSettings(const std::string& /*build*/) {}
 
     // ---- the project file ----
     bool SaveXml(SaveContext* context) const;
