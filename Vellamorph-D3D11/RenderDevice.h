@@ -26,6 +26,7 @@ class ImmediateContext;
 namespace Vellamorph::D3D11 {
 
 class DepthStencil;
+class DrawContext;
 class DrawTexturedQuad;
 class GPUTimer;
 class ImmediateDeviceContext;
@@ -155,8 +156,7 @@ public:
     RenderTarget* GetAOVTarget(uint32_t slot) const { return slot < kMaxAOVTargets ? m_aovTargets[slot] : nullptr; }
     void SetFrameTimingRequested(bool requested) { m_frameTimingRequested = requested ? 1 : 0; }
     const FrameTimingEntry& GetFrameTiming(uint32_t index) const { return m_frameTiming[index % 8]; }
-    bool IsInFrame() const { return m_inFrame; }
-    int32_t workingColourSpace = 1;
+    bool IsInFrame() const { return m_passOpen; }
 
     // Swap chains: main ones for the device's windows, extra ones for other windows.
     Core::BaseSwapChain* CreateSwapChain(Core::Window* window) override;
@@ -216,6 +216,8 @@ public:
     const uint8_t* GetCaptureBuffer() const { return m_captureBuffer.get(); }
     uint64_t GetCaptureBufferSize() const { return m_captureSize; }
     DrawTexturedQuad* GetTexturedQuad() const { return m_texturedQuad; }
+    // The device's immediate drawing context, null before the device exists.
+    Core::BaseDrawContext* GetDrawContext() override;
     // How Present maps the source onto a back buffer: scale, offset and filter (0 point,
     // 2 bicubic) by the scale mode, the configured scale and offset and the two sizes.
     struct PresentMapping {
@@ -286,7 +288,6 @@ private:
     int32_t m_frameCounter = 0;
     std::set<std::string> m_reportedAbsent;
 
-    bool m_inFrame = false;
     int32_t m_frameTimingRequested = 0;
     FrameTimingEntry m_frameTiming[8];
     RenderTarget* m_aovTargets[kMaxAOVTargets] = {};
@@ -301,6 +302,7 @@ private:
     uint32_t m_captureHeight = 0;
     uint32_t m_captureFormat = 0;
     DrawTexturedQuad* m_texturedQuad = nullptr;
+    DrawContext* m_drawContext = nullptr;
     ImmediateDeviceContext* m_immediateContext = nullptr;  // owned unless a host made one
 
     static RenderDevice* s_instance;

@@ -13,6 +13,7 @@
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/Window.h"
 #include "Vellamorph-D3D11/DepthStencil.h"
+#include "Vellamorph-D3D11/DrawContext.h"
 #include "Vellamorph-D3D11/DrawTexturedQuad.h"
 #include "Vellamorph-D3D11/GPUTimer.h"
 #include "Vellamorph-D3D11/ImmediateDeviceContext.h"
@@ -68,7 +69,12 @@ void RenderDevice::CreateDrawingServices()
     Core::SafeRelease(m_texturedQuad);
     m_texturedQuad = new DrawTexturedQuad();
     m_texturedQuad->Create();
+    Core::SafeRelease(m_drawContext);
+    m_drawContext = new DrawContext();
+    m_drawContext->Create();
 }
+
+Core::BaseDrawContext* RenderDevice::GetDrawContext() { return m_drawContext; }
 
 void RenderDevice::ReleaseFrameObjects()
 {
@@ -89,6 +95,7 @@ void RenderDevice::ReleaseFrameObjects()
         Core::SafeRelease(entry.frameEnd);
     }
     Core::SafeRelease(m_texturedQuad);
+    Core::SafeRelease(m_drawContext);
     delete m_immediateContext;
     m_immediateContext = nullptr;
 }
@@ -134,7 +141,7 @@ bool RenderDevice::BeginFrame()
             throw std::exception();
         }
     }
-    m_inFrame = true;
+    m_passOpen = true;
     if (m_renderTargetCache)
         m_renderTargetCache->BeginFrame();
 
@@ -174,7 +181,7 @@ bool RenderDevice::EndFrame()
 {
     if (m_deviceLost)
         return false;
-    if (!m_inFrame)
+    if (!m_passOpen)
         VM_WARNING << "Not began frame.";
 
     if (m_offscreenColour && m_offscreenDepth) {
@@ -216,7 +223,7 @@ bool RenderDevice::EndFrame()
     for (Core::RenderDeviceListener* listener : m_listeners)
         if (auto* shader = dynamic_cast<Shader*>(listener))
             shader->ClearResourceBindings();
-    m_inFrame = false;
+    m_passOpen = false;
     return true;
 }
 

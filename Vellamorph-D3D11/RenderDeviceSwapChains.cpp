@@ -170,7 +170,7 @@ void RenderDevice::ReleaseSwapChain(Core::BaseSwapChain* swapChain)
 
 bool RenderDevice::BeginSwapChainFrame(SwapChain* swapChain)
 {
-    if (!swapChain || !swapChain->swapChain || !swapChain->backBuffer || m_inFrame)
+    if (!swapChain || !swapChain->swapChain || !swapChain->backBuffer || m_passOpen)
         return false;
     workingColourSpace = 0;
     PushRenderTargets(&swapChain->backBuffer, 1, nullptr, false);
@@ -178,7 +178,7 @@ bool RenderDevice::BeginSwapChainFrame(SwapChain* swapChain)
                                          float(swapChain->backBuffer->GetHeight()), m_viewport.minDepth,
                                          m_viewport.maxDepth};
     BindTopTargets();
-    m_inFrame = true;
+    m_passOpen = true;
     return true;
 }
 
@@ -187,7 +187,7 @@ void RenderDevice::EndSwapChainFrame(SwapChain* swapChain)
     if (!swapChain || !swapChain->swapChain || !swapChain->backBuffer)
         return;
     PopRenderTargets();
-    m_inFrame = false;
+    m_passOpen = false;
 }
 
 bool RenderDevice::BeginSwapChain(Core::BaseSwapChain* swapChain)

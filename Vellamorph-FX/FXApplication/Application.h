@@ -159,6 +159,8 @@ protected:
     FXBase::Resource* secondLoadingResource = nullptr;
     Core::BaseTexture* loaderImage = nullptr;
     Core::BaseTexture* secondLoaderImage = nullptr;
+    // Moves a loading-screen stopwatch on to now (tests drive it instead of the clock).
+    virtual void TickLoaderStopwatch(Core::PerfTimer& stopwatch) { stopwatch.Tick(); }
 
 private:
     void ReleaseProject();

@@ -174,6 +174,7 @@ public:
     int32_t renderWidth = 0;       // the project's render size, written every frame
     int32_t renderHeight = 0;
     int32_t outputTransferMode = 1;  // 1 converts the linear output for display
+    int32_t workingColourSpace = 1;  // the space frames render in: 0 sRGB gamma, 1 sRGB linear, 2 ACEScg
     int32_t outputColourSpace = 0;   // 0 gamma, 2 ACEScg, 3 and above a further space
     uint32_t aovMask = 0;            // bit n: AOV n is enabled
     std::u16string shaderCacheFolder;
