@@ -90,7 +90,8 @@ TEST(PlayDocument, SceneIndexBeyondTheScenesExitsWith255)
     const RunResult r = RunPlayer(
         folder, player, std::string("+password ") + kPassword + " +scene 2 " + HeadlessCapture(0, folder.Path()));
     EXPECT_EQ(r.status, 255) << r.err;
-    EXPECT_NE(r.err.find("Loading document completed."), std::string::npos) << r.err;
+    // Headless, the log goes to the console.
+    EXPECT_NE(r.out.find("Loading document completed."), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(folder / "Show.png"));
 }
 
