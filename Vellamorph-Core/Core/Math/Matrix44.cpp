@@ -115,6 +115,15 @@ Vector3& Matrix44::TransformPoint(Vector3& out, const Vector3& p, const Matrix44
     return out;
 }
 
+Vector3& Matrix44::TransformVector(Vector3& out, const Vector3& v, const Matrix44& m)
+{
+    const float x = v.x, y = v.y, z = v.z;
+    out.x = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0];
+    out.y = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1];
+    out.z = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2];
+    return out;
+}
+
 bool Matrix44::operator==(const Matrix44& other) const
 {
     for (int r = 0; r < 4; ++r)

@@ -28,6 +28,9 @@ public:
 
     // out = (x, y, z, 1) x m without a division by w; out may be point.
     static Vector3& TransformPoint(Vector3& out, const Vector3& point, const Matrix44& m);
+    // out = (x, y, z) x the upper 3x3 of m: a direction, so the translation is left out; out
+    // may be vector.
+    static Vector3& TransformVector(Vector3& out, const Vector3& vector, const Matrix44& m);
 
     float* operator[](int row) { return m[row]; }
     const float* operator[](int row) const { return m[row]; }

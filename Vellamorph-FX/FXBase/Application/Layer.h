@@ -143,6 +143,7 @@ public:
     NodeGraphView nodeGraphView;
     Node* globalNodesInstance = nullptr;
     std::string previewNodeGuid;
+    double renderTime = 0.0;  // ticks, written by the root after each render
 
 private:
     // The precomposed layers this layer shows: visible top-level precomposition nodes

@@ -87,6 +87,16 @@ TEST(Matrix44Test, TransformPointIgnoresW)
     EXPECT_FLOAT_EQ(out.z, 9);
 }
 
+TEST(Matrix44Test, TransformVectorUsesUpper3x3Only)
+{
+    const Matrix44 m(1, 2, 0, 7, 0, 2, 0, 7, 3, 0, 3, 7, 40, 50, 60, 7);
+    Vector3 v{1, 1, 1};
+    EXPECT_EQ(&Matrix44::TransformVector(v, v, m), &v);
+    EXPECT_FLOAT_EQ(v.x, 4);
+    EXPECT_FLOAT_EQ(v.y, 4);
+    EXPECT_FLOAT_EQ(v.z, 3);
+}
+
 TEST(Matrix44Test, InvertGeneralGivesIdentityProduct)
 {
     const Matrix44 m(2, 1, 0, 0.5f, 0, 3, 1, 0, 1, 0, 4, 0.25f, 5, -2, 1, 1);
