@@ -9,8 +9,7 @@ class Client : public FXApplication::Application {
 public:
     Client();
 
-    // The setup dialog comes with the output window; until then start-up runs with the
-    // options as they are.
+    // The setup dialog (a window when there is a display, else answered as Run would).
     int ShowSetupDialog(FXApplication::StartupOptions& options) override;
     void ClientHook() override {}
     bool ShowMouseCursor() override { return options.showMouseCursor; }

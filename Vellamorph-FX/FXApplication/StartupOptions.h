@@ -59,6 +59,11 @@ struct StartupOptions {
     bool showMouseCursor = false;
     int32_t machineRole = 0;
     int32_t hmdType = -1;  // 0 Oculus, 1 OpenVR, 2 OpenXR, 3 MReal
+
+    // Chooses adapter, display and key display on the render device's adapter list; -1
+    // chooses by the names already held. Fills adapterName, displayName, displayRect and
+    // keyDisplayIndex. Nothing happens without a render device.
+    void SelectOutputs(int32_t adapter, int32_t display, int32_t keyDisplay);
 };
 
 } // namespace Vellamorph::FXApplication

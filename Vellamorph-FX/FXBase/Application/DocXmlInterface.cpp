@@ -4,6 +4,7 @@
 #include "Vellamorph-Core/Core/Math/KeyframeKey.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
+#include "Vellamorph-Core/Core/System/PerfTimer.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/StringSplitting.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
@@ -13,24 +14,34 @@
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
+#include "Vellamorph-FX/FXBase/Application/GlobalNodes.h"
+#include "Vellamorph-FX/FXBase/Application/GroupNode.h"
 #include "Vellamorph-FX/FXBase/Application/GuidText.h"
+#include "Vellamorph-FX/FXBase/Application/Instance.h"
 #include "Vellamorph-FX/FXBase/Application/Layer.h"
 #include "Vellamorph-FX/FXBase/Application/NodeChildNode.h"
 #include "Vellamorph-FX/FXBase/Application/ProjectText.h"
+#include "Vellamorph-FX/FXBase/Application/RenderQueue.h"
+#include "Vellamorph-FX/FXBase/Application/ResourceCallback.h"
 #include "Vellamorph-FX/FXBase/Application/ResourceFolder.h"
 #include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
+#include "Vellamorph-FX/FXBase/Effect/Effect.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyFlags.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyManager.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyResource.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyString.h"
+#include "Vellamorph-FX/FXBase/Resource/DummyResource.h"
+#include "Vellamorph-FX/FXBase/Resource/DummyResourceImporter.h"
 #include "Vellamorph-FX/FXBase/Resource/Resource.h"
 #include "Vellamorph-FX/FXBase/Resource/ResourceImporter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -41,6 +52,7 @@ namespace Vellamorph::FXBase {
 namespace {
 
 const std::pair<const char*, ScriptElement> kElementNames[] = {
+    {"asset", ScriptElement::Asset},
     {"author", ScriptElement::Author},
     {"authordata", ScriptElement::AuthorData},
     {"cl", ScriptElement::CL},
@@ -52,23 +64,30 @@ const std::pair<const char*, ScriptElement> kElementNames[] = {
     {"depthstencilcacheentry", ScriptElement::DepthStencilCacheEntry},
     {"depthtexturecacheentry", ScriptElement::DepthTextureCacheEntry},
     {"displaygroup", ScriptElement::DisplayGroup},
+    {"documentrenderqueueitem", ScriptElement::DocumentRenderQueueItem},
     {"effect", ScriptElement::Effect},
     {"embeddednode", ScriptElement::EmbeddedNode},
     {"embeddedparametersettings", ScriptElement::EmbeddedParameterSettings},
     {"exportvideoprofile", ScriptElement::ExportVideoProfile},
     {"exportvideoprofileaov", ScriptElement::ExportVideoProfileAov},
+    {"exposedparameter", ScriptElement::ExposedParameter},
     {"exposedparametersettings", ScriptElement::ExposedParameterSettings},
     {"folder", ScriptElement::Folder},
     {"folderresource", ScriptElement::FolderResource},
+    {"gclink", ScriptElement::GCLink},
     {"grp", ScriptElement::GRP},
     {"globalnodes", ScriptElement::GlobalNodes},
+    {"groupconnector", ScriptElement::GroupConnector},
     {"il", ScriptElement::IL},
     {"inputlink", ScriptElement::InputLink},
     {"instance", ScriptElement::Instance},
     {"instanceinfo", ScriptElement::InstanceInfo},
+    {"intplink", ScriptElement::IntPLink},
     {"key", ScriptElement::Key},
     {"keyframe", ScriptElement::Keyframe},
     {"layer", ScriptElement::Layer},
+    {"layerrenderqueueitem", ScriptElement::LayerRenderQueueItem},
+    {"noderenderqueueitem", ScriptElement::NodeRenderQueueItem},
     {"pman", ScriptElement::PMAN},
     {"prp", ScriptElement::PRP},
     {"property", ScriptElement::Property},
@@ -85,6 +104,7 @@ const std::pair<const char*, ScriptElement> kElementNames[] = {
     {"settings", ScriptElement::Settings},
     {"shadercombinations", ScriptElement::ShaderCombinations},
     {"subresource", ScriptElement::SubResource},
+    {"transcoderenderqueueitem", ScriptElement::TranscodeRenderQueueItem},
     {"userminmax", ScriptElement::UserMinMax},
     {"vfxblockparametersettings", ScriptElement::VFXBlockParameterSettings},
     {"vellamorph", ScriptElement::Vellamorph},
@@ -136,6 +156,26 @@ size_t Floats(const char* text, float* out, size_t max)
             ++p;
     }
     return n;
+}
+
+constexpr const char* kPlaceholderNodeClassId = "93860A73-485E-4AB2-ADA0-F4B8673AEBF2";
+
+// The node that stands for a node whose class could not be made.
+bool IsPlaceholderNode(Node* node)
+{
+    if (!node || node->GetNodeKind() != 0)
+        return false;
+    const auto* effect = dynamic_cast<const Effect*>(node);
+    return effect && Core::CompareNoCase(effect->classInfo.classId, kPlaceholderNodeClassId) == 0;
+}
+
+// A top-level resource of this manager with exactly that id (referenced documents not asked).
+Resource* FindOwnResource(const ResourceManager* manager, int32_t id)
+{
+    for (Resource* resource : manager->GetResources())
+        if (resource->GetId() == id)
+            return resource;
+    return nullptr;
 }
 
 } // namespace
@@ -217,12 +257,22 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
         ok = BeginRoot(count, a);
     } else if (e == ScriptElement::Settings) {
         m_inSettings = true;
-    } else if (m_inSettings && (e == ScriptElement::ExportVideoProfile || e == ScriptElement::ExportVideoProfileAov)) {
-        if (m_document) {
+    } else if ((m_inSettings || m_renderQueueItem) &&
+               (e == ScriptElement::ExportVideoProfile || e == ScriptElement::ExportVideoProfileAov)) {
+        ExportVideoProfile* profile = m_renderQueueItem ? &m_renderQueueItem->profile
+                                      : m_document      ? &m_document->settings.exportProfile
+                                                        : nullptr;
+        if (profile) {
             if (e == ScriptElement::ExportVideoProfile)
-                m_document->settings.exportProfile.ReadStreamElement(count, a, m_fileTimeBase, m_documentTimeBase);
+                profile->ReadStreamElement(count, a, m_fileTimeBase, m_documentTimeBase);
             else
-                m_document->settings.exportProfile.ReadStreamAov(count, a);
+                profile->ReadStreamAov(count, a);
+        }
+    } else if (e == ScriptElement::ExposedParameter) {
+        const char* id = Attr(count, a, "id");
+        if (m_renderQueueItem && id && *id) {
+            const char* value = Attr(count, a, "value");
+            m_renderQueueItem->AddExposedParameter(id, value ? value : "");
         }
     } else if (e == ScriptElement::Author) {
         if (m_document) {
@@ -280,20 +330,26 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
     } else if (e == ScriptElement::GlobalNodes) {
         if (!m_scene)
             return Abort("No scene for global nodes");
-        // Global nodes have no holder in this build yet: their nodes are passed over.
-        Skip();
+        m_globalNodes = m_scene->globalNodes;
+        // A cleared scene keeps no global nodes: what the element holds is passed over.
+        if (!m_globalNodes)
+            Skip();
     } else if (e == ScriptElement::Layer) {
         ok = BeginLayer(count, a);
     } else if (e == ScriptElement::Effect) {
         ok = BeginEffect(count, a);
     } else if (e == ScriptElement::Instance) {
-        if (!m_currentOwner || !m_layer)
-            return Abort("No layer for instance node");
-        // Instance nodes have no class in this build yet: the subtree is passed over.
-        VM_WARNING << "unable to create/initialise instance node";
-        Skip();
+        ok = BeginInstance(count, a);
+    } else if (e == ScriptElement::GroupConnector || e == ScriptElement::IntPLink || e == ScriptElement::GCLink) {
+        BeginGroupElement(e, count, a);
     } else if (e == ScriptElement::InstanceInfo) {
-        // Instance owners are not kept in this build.
+        BeginInstanceInfo(count, a);
+    } else if (e == ScriptElement::DocumentRenderQueueItem || e == ScriptElement::LayerRenderQueueItem ||
+               e == ScriptElement::NodeRenderQueueItem || e == ScriptElement::TranscodeRenderQueueItem) {
+        BeginRenderQueueItem(e, count, a);
+    } else if (e == ScriptElement::Asset) {
+        // Only documents are loaded here; an asset's description has no target.
+        VM_ASSERT_FAILED("m_assetDoc") << "no asset to describe";
     } else if (e == ScriptElement::DisplayGroup) {
         if (m_currentOwner && m_layer) {
             auto* group = new DisplayGroup();
@@ -348,32 +404,7 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
             VM_ASSERT_FAILED("0") << "no property for " << name;
             return false;
         }
-        if (e == ScriptElement::UserMinMax) {
-            m_property->SetFlag(kUserMinMax, true);
-            if (const char* v = Attr(count, a, "min"))
-                m_property->userMin = m_property->artnetMinVal = ReadFloat(v);
-            if (const char* v = Attr(count, a, "max"))
-                m_property->userMax = m_property->artnetMaxVal = ReadFloat(v);
-        } else if (e == ScriptElement::ExposedParameterSettings) {
-            ExposureSettings& x = m_property->exposure[kExposureExposed];
-            for (int32_t i = 0; i + 1 < count; i += 2) {
-                const char* k = a[i];
-                const char* v = a[i + 1];
-                if (NameIs(k, "name")) x.name = v;
-                else if (NameIs(k, "groupName")) x.groupName = v;
-                else if (NameIs(k, "uniqueId")) x.uniqueId = v;
-                else if (NameIs(k, "isExported")) m_property->SetExported(kExposureExposed, ReadFlag(v));
-                else if (NameIs(k, "artnetLocation")) m_property->artnetLocation = ReadInt(v);
-                else if (NameIs(k, "sortKey")) x.sortKey = ReadInt(v);
-                else if (NameIs(k, "dmxOffset")) x.dmxOffset = ReadInt(v);
-                else if (NameIs(k, "dmx16")) x.dmx16 = ReadInt(v);
-                else if (NameIs(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
-                else if (NameIs(k, "minVal")) x.minVal = m_property->artnetMinVal = ReadFloat(v);
-                else if (NameIs(k, "maxVal")) x.maxVal = m_property->artnetMaxVal = ReadFloat(v);
-                else if (NameIs(k, "artnetMinVal")) m_property->artnetMinVal = ReadFloat(v);
-                else if (NameIs(k, "artnetMaxVal")) m_property->artnetMaxVal = ReadFloat(v);
-            }
-        }
+        ApplyPropertyRecord(e, count, a);
     } else if (e == ScriptElement::Keyframe) {
         if (!m_property) {
             VM_ASSERT_FAILED("0") << "no property for keyframe";
@@ -494,6 +525,45 @@ bool DocXmlInterface::BeginResource(int32_t count, const char** a)
     return true;
 }
 
+Resource* DocXmlInterface::FindSharedResource() const
+{
+    const std::string classId = m_resourceImporter->GetClassGuid();
+    for (uint32_t i = 0; i < Document::GetNumLoadedDocuments(); ++i) {
+        Document* other = Document::GetLoadedDocument(i);
+        if (!other || other == m_document || !other->resourceManager)
+            continue;
+        for (Resource* resource : other->resourceManager->GetResources()) {
+            if (resource->GetId() != m_resourceId)
+                continue;
+            ResourceImporter* importer = resource->GetImporter();
+            if (importer && Core::CompareNoCase(importer->GetClassGuid(), classId) == 0)
+                return resource;
+        }
+    }
+    return nullptr;
+}
+
+void DocXmlInterface::AddPlaceholderSubResources(Resource* resource) const
+{
+    for (const auto& [id, fileName] : m_subResources) {
+        // A sub-resource is named by the high half of a reference value.
+        if (id < 1 || id > 0xFFFF) {
+            VM_WARNING << "Invalid sub-resource id " << id;
+            continue;
+        }
+        auto* importer = new DummyResourceImporter();
+        Resource* made = nullptr;
+        importer->Load(&made);
+        importer->Release();
+        auto* sub = static_cast<DummyResource*>(made);
+        sub->fileName = fileName;
+        sub->SetId(id);
+        sub->SetParent(resource);
+        resource->AddSubResource(sub);
+        sub->Release();
+    }
+}
+
 bool DocXmlInterface::EndResource()
 {
     if (!m_resourceImporter || m_resourceId < 0) {
@@ -502,26 +572,89 @@ bool DocXmlInterface::EndResource()
             return false;
     }
     ResourceManager* manager = m_document ? m_document->resourceManager : nullptr;
+    auto forget = [this] {
+        m_subResources.clear();
+        Core::SafeRelease(m_resourceImporter);
+        m_resourceId = -1;
+        m_resourceExdesc.clear();
+    };
+    if (!manager || m_resourceId < 0) {
+        forget();
+        return true;
+    }
+    // The start-up's documents share what another loaded document already holds, unless this
+    // manager already uses the id for something else.
+    if (m_mode == Main && !FindOwnResource(manager, m_resourceId)) {
+        if (Resource* shared = FindSharedResource()) {
+            manager->AddResource(shared);
+            forget();
+            return true;
+        }
+    }
+    Core::PerfTimer timer(true);
     Resource* resource = nullptr;
-    if (manager && !m_resourceImporter->Load(&resource))
+    if (!m_resourceImporter->Load(&resource) || !resource) {
         VM_WARNING << "unable to create resource";
-    if (resource && manager) {
+        Core::SafeRelease(resource);
+        ResourceImporter* placeholder = ResourceManager::MakePlaceholderFor(m_resourceImporter);
+        m_resourceImporter->Release();
+        m_resourceImporter = placeholder;
+        m_resourceImporter->Load(&resource);
+    }
+    timer.Tick();
+    if (!resource) {
+        forget();
+        return true;
+    }
+    resource->SetId(m_resourceId);
+    if (!m_resourceExdesc.empty())
+        resource->SetExdesc(m_resourceExdesc);
+
+    Resource* same = nullptr;
+    const std::u16string fileName = resource->GetFileName();
+    if (m_context && (m_context->loadFlags & DocumentLoadContext::kReuseResources) && !fileName.empty()) {
+        for (Resource* existing : manager->GetResources()) {
+            if (Core::CompareNoCaseW(existing->GetFileName(), fileName) == 0 &&
+                Core::CompareNoCase(existing->GetClassGuid(), resource->GetClassGuid()) == 0) {
+                same = existing;
+                break;
+            }
+        }
+    }
+    if (same) {
+        if (m_context)
+            m_context->AddResourceIdMapping(m_resourceId, same->GetId());
+    } else {
         const int32_t fileId = m_resourceId;
-        if (!m_resourceExdesc.empty())
-            resource->SetExdesc(m_resourceExdesc);
         const int32_t newId = manager->GetFreeResourceId();
         resource->SetId(newId);
         if (m_context)
             m_context->AddResourceIdMapping(fileId, newId);
         manager->AddResource(resource);
-        resource->SetReflectChanges(m_reflectChanges);
-        VM_MESSAGE << "Resource " << Core::WideToEscapedString(resource->GetFileName()) << " load took 0 seconds.";
-        resource->Release();
+        ResourceCallback* callback = m_document->resourceCallback;
+        const int32_t offset = m_context ? m_context->resourceIdOffset : 0;
+        if (callback && !(m_context && m_context->withholdLoadingScreens)) {
+            if (fileId == m_document->settings.loadingScreenResource + offset)
+                callback->SetLoadingScreenResource(resource);
+            else if (fileId == m_document->settings.loadingScreenResource2 + offset)
+                callback->SetSecondLoadingScreenResource(resource);
+        }
+        if (callback && !(m_context && m_context->ownScene)) {
+            const float fraction =
+                m_numResources > 0
+                    ? std::min(1.0f, static_cast<float>(manager->GetNumResources()) / static_cast<float>(m_numResources))
+                    : 0.5f;
+            callback->OnLoadProgress(resource, fraction);
+        }
+        if (!m_subResources.empty() && resource->IsOfClass(DummyResource::kClassGuid))
+            AddPlaceholderSubResources(resource);
     }
-    m_subResources.clear();
-    Core::SafeRelease(m_resourceImporter);
-    m_resourceId = -1;
-    m_resourceExdesc.clear();
+    const double seconds = timer.GetElapsedSeconds();
+    VM_MESSAGE << "Resource " << Core::WideToEscapedString(fileName) << " load took " << seconds << " seconds.";
+    resource->SetLoadTime(static_cast<float>(seconds));
+    resource->SetReflectChanges(m_reflectChanges);
+    resource->Release();
+    forget();
     return true;
 }
 
@@ -635,6 +768,12 @@ bool DocXmlInterface::BeginLayer(int32_t count, const char** a)
     bool keep = !guid.empty() && m_mode != Merge;
     if (!guid.empty() && m_context && (m_context->loadFlags & DocumentLoadContext::kReplaceLayers)) {
         while (Layer* old = m_scene->FindLayerByGuid(guid)) {
+            // The open layer and its open nodes are in use: deleting them now would leave the
+            // loader pointing at freed objects.
+            if (old == m_layer || m_nodeStackPosition >= 0 || IsRenderQueueTarget(old)) {
+                layer->Release();
+                return Abort("Layer replaces a layer that is still open");
+            }
             m_scene->DeleteLayer(old);
             keep = true;
         }
@@ -660,7 +799,7 @@ bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
     std::string classId;
     if (classText)
         classId = m_context ? m_context->ResolveClassId(classText, factories) : std::string(classText);
-    if (!m_currentOwner || !m_layer)
+    if (!(m_currentOwner && m_layer) && !m_globalNodes)
         return Abort("No layer for effect");
     Node* node = count > 0 && factories && !classId.empty() ? factories->CreateEffect(classId) : nullptr;
     if (!node) {
@@ -671,6 +810,10 @@ bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
     if (m_nodeStackPosition + 1 >= kMaxNodes) {
         node->Release();
         return Abort("Nodes nested too deeply");
+    }
+    if (const auto* effect = dynamic_cast<const Effect*>(node); effect && effect->classInfo.category == "Deprecated") {
+        VM_WARNING << "Composition: \"" << (m_layer ? m_layer->name : std::string()) << "\" is using the \""
+                   << effect->classInfo.name << "\", node, which has been deprecated.";
     }
     node->SetProjectVersion(m_version);
     bool hasGuid = false;
@@ -709,13 +852,19 @@ bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
         node->Release();
     } else if (m_paste) {
         m_createdNodes.push_back(node);
+    } else if (m_globalNodes) {
+        m_globalNodes->AddNode(node);
+        node->Release();
     } else {
         m_layer->AddNode(node);
         node->Release();
     }
     m_nodeStack[++m_nodeStackPosition] = node;
+    m_nodeIsPlaceholder[m_nodeStackPosition] = IsPlaceholderNode(node);
     m_childNode = nullptr;
     m_currentOwner = node;
+    if (m_document && m_document->resourceCallback)
+        m_document->resourceCallback->OnLoadProgress(nullptr, 1.0f);
     return true;
 }
 
@@ -728,8 +877,10 @@ bool DocXmlInterface::EndEffect()
     Node* node = m_nodeStack[m_nodeStackPosition];
     node->UpdateProperties(0.0f);
     node->UpgradeProperties(m_context);
+    node->OnLoaded();
     if (!m_paste && !node->Initialise())
         VM_WARNING << "unable to create/initialise effect";
+    node->RemapInputLinksToRenamedInputs();
     PopNode();
     return true;
 }
@@ -818,15 +969,80 @@ bool DocXmlInterface::BeginChildNode(int32_t count, const char** a)
     return true;
 }
 
-bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
+namespace {
+
+// A property of the stored kind, with the stored value as its default and no variable.
+Property* MakeStoredProperty(int32_t type, const std::string& name, const std::string& value)
 {
-    if (count < 2 || m_propertyGroupStackPosition < 0 || !m_propertyManager)
+    switch (type) {
+    case Property::kTypeString: {
+        auto* p = new PropertyString();
+        p->Init(name, value, nullptr);
+        return p;
+    }
+    case Property::kTypeNumber: {
+        auto* p = new PropertyNumber();
+        p->InitFloat(name, value.empty() ? "0" : value, nullptr);
+        return p;
+    }
+    case Property::kTypeResource: {
+        auto* p = new PropertyResource();
+        p->Init(name, value.empty() ? "0" : value, nullptr);
+        return p;
+    }
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+bool DocXmlInterface::CreateMissingApplies(int32_t count, const char** a) const
+{
+    Node* node = CurrentNode();
+    if (node && m_nodeIsPlaceholder[m_nodeStackPosition])
         return true;
-    const std::string name = a[1];
-    Node* node = m_nodeStackPosition >= 0 ? m_nodeStack[m_nodeStackPosition] : nullptr;
+    if (m_resourceImporter &&
+        Core::CompareNoCase(m_resourceImporter->GetClassGuid(), DummyResourceImporter::kClassGuid) == 0)
+        return true;
+    if (node && node->KeepsUnknownProperties())
+        return true;
+    const char* instance = Attr(count, a, "instance");
+    return instance && ReadInt(instance) != 0;
+}
+
+Property* DocXmlInterface::FindOrCreateStoredProperty(const std::string& name, int32_t count, const char** a,
+                                                      PropertyGroup*& innermost)
+{
+    PropertyGroup* group = nullptr;
+    for (int32_t d = 0; d <= m_propertyGroupStackPosition; ++d) {
+        const std::string& groupName = m_groupPath[d];
+        PropertyGroup* next = d == 0 ? m_propertyManager->FindGroupStr(groupName) : group->FindSubGroup(groupName);
+        if (!next) {
+            next = new PropertyGroup(groupName);
+            if (d == 0)
+                m_propertyManager->AddGroup(next);
+            else
+                group->AddSubGroup(next);
+            next->Release();
+        }
+        group = next;
+    }
+    innermost = group;
+    if (Property* found = group->FindPropertyStr(name))
+        return found;
+    const char* typeText = Attr(count, a, "propertyType");
+    const char* value = Attr(count, a, "value");
+    Property* made = MakeStoredProperty(typeText ? ReadInt(typeText) : Property::kTypeNumber, name, value ? value : "");
+    if (made)
+        group->AddProperty(made);
+    return made;
+}
+
+Property* DocXmlInterface::FindDeclaredProperty(const std::string& name, PropertyGroup*& deepest) const
+{
     Property* found = nullptr;
     PropertyGroup* group = nullptr;
-    PropertyGroup* deepest = nullptr;
+    deepest = nullptr;
     for (int32_t d = 0; d <= m_propertyGroupStackPosition; ++d) {
         const std::string& groupName = m_groupPath[d];
         PropertyGroup* named = d == 0 ? m_propertyManager->FindGroupStr(groupName) : group->FindSubGroup(groupName);
@@ -841,22 +1057,43 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
             if (!here)
                 here = named->FindPropertyByAlias(name);
         }
-        if (!here && alias) {
-            here = alias->FindPropertyStr(name);
-            if (!here)
-                here = alias->FindPropertyByAlias(name);
+        if (!here && !found) {
+            // Every group that kept this name as an alias, in order.
+            const uint32_t n = d == 0 ? m_propertyManager->GetNumGroups() : group->GetNumGroups();
+            for (uint32_t g = 0; g < n; ++g) {
+                PropertyGroup* candidate = d == 0 ? m_propertyManager->GetGroup(g) : group->GetGroup(g);
+                if (!candidate || !candidate->HasAlias(groupName))
+                    continue;
+                here = candidate->FindPropertyStr(name);
+                if (!here)
+                    here = candidate->FindPropertyByAlias(name);
+                if (here)
+                    break;
+            }
         }
         if (here)
             found = here;
         group = next;
         deepest = next;
     }
-    (void)deepest;
+    return found;
+}
+
+bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
+{
+    if (count < 2 || m_propertyGroupStackPosition < 0 || !m_propertyManager)
+        return true;
+    const std::string name = a[1];
+    Node* node = CurrentNode();
+    PropertyGroup* deepest = nullptr;
+    Property* found = CreateMissingApplies(count, a) ? FindOrCreateStoredProperty(name, count, a, deepest)
+                                                     : FindDeclaredProperty(name, deepest);
+    if (!found && node)
+        found = node->ResolveUnknownProperty(deepest, name);
     if (!found) {
         Skip();
         return true;
     }
-    (void)node;
     m_property = found;
     for (int32_t i = 2; i + 1 < count; i += 2) {
         const char* k = a[i];
@@ -875,7 +1112,10 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
                 }
                 found->SetValueFromString(text);
             } else {
+                const int32_t channelsBefore = found->GetNumChannels();
                 found->SetValueFromText(v);
+                if (type == Property::kTypeNumber)
+                    AfterNumberValue(static_cast<PropertyNumber*>(found), channelsBefore, node);
             }
             found->SetValueLoaded(true);
         } else if (NameIs(k, "groupVisible")) {
@@ -885,6 +1125,83 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
         }
     }
     return true;
+}
+
+void DocXmlInterface::AfterNumberValue(PropertyNumber* number, int32_t channelsBefore, Node* node)
+{
+    // Colours were stored with three HSV channels after the four RGBA ones.
+    if (channelsBefore == 7 && number->GetNumChannels() == 4 && node) {
+        PropertyQuery query(PropertyQuery::kWidget, number);
+        if (node->GetPropertyUI(query) && query.widget == PropertyQuery::kWidgetColour)
+            number->AddHsvChannels();
+    }
+    if (number->GetNumChannels() == 1 && !number->isInt) {
+        const float value = number->GetChannel(0);
+        if (value > number->GetRangeMax())
+            number->SetRangeMax(value);
+        if (value < number->GetRangeMin())
+            number->SetRangeMin(value);
+    }
+}
+
+void DocXmlInterface::ApplyPropertyRecord(ScriptElement e, int32_t count, const char** a)
+{
+    Property* p = m_property;
+    if (e == ScriptElement::UserMinMax) {
+        p->SetFlag(kUserMinMax, true);
+        if (const char* v = Attr(count, a, "min"))
+            p->userMin = p->artnetMinVal = ReadFloat(v);
+        if (const char* v = Attr(count, a, "max"))
+            p->userMax = p->artnetMaxVal = ReadFloat(v);
+        return;
+    }
+    if (e == ScriptElement::ExposedParameterSettings) {
+        ExposureSettings& x = p->exposure[kExposureExposed];
+        for (int32_t i = 0; i + 1 < count; i += 2) {
+            const char* k = a[i];
+            const char* v = a[i + 1];
+            if (NameIs(k, "name")) x.name = v;
+            else if (NameIs(k, "groupName")) x.groupName = v;
+            else if (NameIs(k, "uniqueId")) x.uniqueId = v;
+            else if (NameIs(k, "isExported")) p->SetExported(kExposureExposed, ReadFlag(v));
+            else if (NameIs(k, "artnetLocation")) p->artnetLocation = ReadInt(v);
+            else if (NameIs(k, "sortKey")) x.sortKey = ReadInt(v);
+            else if (NameIs(k, "dmxOffset")) x.dmxOffset = ReadInt(v);
+            else if (NameIs(k, "dmx16")) x.dmx16 = ReadInt(v);
+            else if (NameIs(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
+            else if (NameIs(k, "minVal")) x.minVal = p->artnetMinVal = ReadFloat(v);
+            else if (NameIs(k, "maxVal")) x.maxVal = p->artnetMaxVal = ReadFloat(v);
+            else if (NameIs(k, "artnetMinVal")) p->artnetMinVal = ReadFloat(v);
+            else if (NameIs(k, "artnetMaxVal")) p->artnetMaxVal = ReadFloat(v);
+        }
+        return;
+    }
+    const ExposureKind kind = e == ScriptElement::EmbeddedParameterSettings ? kExposureEmbedded
+                              : e == ScriptElement::RenderParameterSettings ? kExposureRender
+                                                                            : kExposureVFXBlock;
+    ExposureSettings& x = p->exposure[kind];
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIs(k, "name")) x.name = v;
+        else if (NameIs(k, "groupName")) x.groupName = v;
+        else if (NameIs(k, "uniqueId")) x.uniqueId = v;
+        else if (NameIs(k, "sortKey")) x.sortKey = ReadInt(v);
+        else if (NameIs(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
+        else if (NameIs(k, "minVal")) x.minVal = ReadFloat(v);
+        else if (NameIs(k, "maxVal")) x.maxVal = ReadFloat(v);
+        else if (NameIs(k, "isExported")) p->SetExported(kind, ReadFlag(v));
+    }
+    const bool clash = x.isExported && (kind == kExposureEmbedded ? p->exposure[kExposureExposed].isExported
+                                                                   : p->exposure[kExposureEmbedded].isExported);
+    if (clash) {
+        VM_WARNING << "Property : " << p->name
+                   << " is exposed both to the asset and embed, and globally. Forcing to asset/embed only.";
+        if (kind == kExposureEmbedded)
+            p->SetExported(kExposureExposed, false);
+        else
+            x.isExported = false;
+    }
 }
 
 void DocXmlInterface::EndProperty()
@@ -1003,6 +1320,9 @@ void DocXmlInterface::EndKeyframe()
             key->outHandleValue = l != 0.0f ? (m / 3.0f) * key->outTangent[0] / l : 0.0f;
         }
     }
+    // Colours that gained their HSV channels on load get them in every key too.
+    if (m_property->HasFlag(kHsvChannels) && m_property->GetPropertyType() == Property::kTypeNumber)
+        static_cast<PropertyNumber*>(m_property)->ConvertKeysToHsv();
 }
 
 bool DocXmlInterface::FinishLayer()
@@ -1011,10 +1331,235 @@ bool DocXmlInterface::FinishLayer()
         VM_ASSERT_FAILED("m_layer") << "No layer to exit from";
         return false;
     }
+    m_layer->UpgradeGroups(m_build);
+    m_layer->UpgradeRenderSettings(m_build);
     m_layer->RebuildHierarchy(false, false);
+    if (Node* root = m_layer->GetRootNode()) {
+        int32_t rect[4] = {0, 0, 0, 0};
+        root->GetNodeGraphRect(rect);
+        const int64_t centreX = (static_cast<int64_t>(rect[0]) + rect[2]) / 2;
+        const int64_t centreY = (static_cast<int64_t>(rect[1]) + rect[3]) / 2;
+        m_layer->nodeGraphView.origin[0] = static_cast<float>(centreX - 1024);
+        m_layer->nodeGraphView.origin[1] = static_cast<float>(centreY - 150);
+        if (Property* version = root->FindPropertyStr("Information", "Project Version")) {
+            version->SetValueFromString(m_build);
+            version->SetDefaultText(m_build);
+        }
+    }
+    std::vector<Node*> nodes;
+    m_layer->CollectNodes(nodes);
+    for (Node* node : nodes)
+        node->ResolveEmbeddedNodes();
     m_layer = nullptr;
     m_cuePointManager = nullptr;
     return true;
+}
+
+namespace {
+
+GroupNode* AsGroupNode(Node* node)
+{
+    auto* group = node && node->GetNodeKind() == 0 ? dynamic_cast<GroupNode*>(node) : nullptr;
+    return group && Core::CompareNoCase(group->classInfo.classId, GroupNode::kClassGuid) == 0 ? group : nullptr;
+}
+
+void ReadNodeRect(Node* node, const char* text)
+{
+    int32_t rect[4] = {0, 0, 0, 0};
+    const char* p = text;
+    for (int32_t& r : rect) {
+        while (*p == ' ')
+            ++p;
+        r = ReadInt(p);
+        while (*p && *p != ' ')
+            ++p;
+    }
+    node->SetNodeGraphRect(rect);
+}
+
+} // namespace
+
+bool DocXmlInterface::BeginInstance(int32_t count, const char** a)
+{
+    if (!m_currentOwner || !m_layer)
+        return Abort("No layer for instance node");
+    if (m_nodeStackPosition + 1 >= kMaxNodes)
+        return Abort("Nodes nested too deeply");
+    const char* original = Attr(count, a, "origClassId");
+    Instance* node = original && Core::CompareNoCase(original, GroupNode::kClassGuid) == 0 ? new GroupNodeInstance()
+                                                                                          : new Instance();
+    bool hasGuid = false;
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIs(k, "origClassId")) node->SetOriginalClassId(v);
+        else if (NameIs(k, "expanded")) node->SetExpanded(ReadFlag(v));
+        else if (NameIs(k, "visible")) node->SetVisibleFlag(ReadFlag(v));
+        else if (NameIs(k, "name")) node->SetName(Core::XmlUnescape(v));
+        else if (NameIs(k, "guid")) { node->SetGuid(v); hasGuid = true; }
+        else if (NameIs(k, "origGuid")) node->SetOriginalGuid(v);
+        else if (NameIs(k, "displayGroupKey")) node->SetDisplayGroupKey(ReadInt(v));
+        else if (NameIs(k, "rect")) ReadNodeRect(node, v);
+    }
+    if (!hasGuid)
+        node->GenerateNewGuid();
+    if (Node* parent = CurrentNode())
+        parent->AddSubNode(node);
+    else
+        m_layer->AddNode(node);
+    node->Release();
+    m_nodeStack[++m_nodeStackPosition] = node;
+    m_nodeIsPlaceholder[m_nodeStackPosition] = false;
+    m_childNode = nullptr;
+    m_currentOwner = node;
+    return true;
+}
+
+void DocXmlInterface::BeginGroupElement(ScriptElement e, int32_t count, const char** a)
+{
+    Node* node = CurrentNode();
+    auto* instance = node && node->GetNodeKind() == 1 ? dynamic_cast<GroupNodeInstance*>(node) : nullptr;
+    GroupNode* group = AsGroupNode(node);
+    if (e == ScriptElement::GroupConnector) {
+        if (instance) {
+            for (int32_t i = 0; i + 1 < count; i += 2) {
+                if (NameIs(a[i], "id"))
+                    instance->AddConnector(a[i + 1]);
+            }
+        } else if (group) {
+            GroupConnector* connector = group->AddConnector();
+            if (const char* v = Attr(count, a, "name")) connector->name = v;
+            if (const char* v = Attr(count, a, "id")) connector->id = v;
+            if (const char* v = Attr(count, a, "x")) connector->x = ReadInt(v);
+            if (const char* v = Attr(count, a, "y")) connector->y = ReadInt(v);
+        }
+        return;
+    }
+    if (e == ScriptElement::IntPLink) {
+        const char* nodeId = Attr(count, a, "nodeId");
+        const char* subNodeId = Attr(count, a, "subNodeId");
+        if (group && nodeId)
+            group->AddInternalLink(nodeId, subNodeId ? subNodeId : "");
+        return;
+    }
+    const char* modeText = Attr(count, a, "mode");
+    const char* id = Attr(count, a, "id");
+    if (!modeText || !id || (!instance && !group))
+        return;
+    const int32_t mode = ReadInt(modeText);
+    const char* childId = Attr(count, a, "childId");
+    const char* inputName = Attr(count, a, "inputName");
+    GroupConnectorLink link{id, childId ? childId : "", inputName ? inputName : ""};
+    GroupConnector* last = nullptr;
+    if (instance) {
+        if (instance->connectors.empty())
+            return;
+        last = &instance->connectors.back();
+        if (mode == 2 || mode == 3)
+            last->nodeLinks[mode].push_back(link);
+        else if (mode == 5 && inputName)
+            last->inputLinks[1].push_back(link);
+        return;
+    }
+    if (group->GetNumConnectors() == 0) {
+        VM_ASSERT_FAILED("groupNode->GetNumConnectors()") << "no connector for the link";
+        return;
+    }
+    last = group->GetConnector(group->GetNumConnectors() - 1);
+    if (mode >= 0 && mode < GroupConnector::kNumNodeLinkLists)
+        last->nodeLinks[mode].push_back(link);
+    else if ((mode == 4 || mode == 5) && inputName)
+        last->inputLinks[mode - 4].push_back(link);
+}
+
+bool DocXmlInterface::IsRenderQueueTarget(const Layer* layer) const
+{
+    const RenderQueue* queue = m_document ? m_document->renderQueue : nullptr;
+    if (!queue)
+        return false;
+    for (const RenderQueueItem* item : queue->items)
+        if (item->layer == layer)
+            return true;
+    return false;
+}
+
+void DocXmlInterface::BeginInstanceInfo(int32_t count, const char** a)
+{
+    const char* nodeId = Attr(count, a, "nodeId");
+    Node* node = CurrentNode();
+    if (!nodeId || !*nodeId || !node)
+        return;
+    // An absent or zero id names no resource, whatever the offset.
+    const char* resText = Attr(count, a, "resId");
+    const int32_t fileRes = resText ? ReadInt(resText) : 0;
+    const int32_t resId = fileRes != 0 ? TranslateResourceId(fileRes) : 0;
+    if (resId != 0) {
+        node->SetInstanceOwnerResource(nodeId, resId);
+    } else {
+        const char* layerId = Attr(count, a, "layerId");
+        node->SetInstanceOwner(nodeId, layerId ? layerId : "");
+    }
+    node->SetInstanceRoot(ReadFlag(Attr(count, a, "isInstanceRoot")));
+}
+
+void DocXmlInterface::BeginRenderQueueItem(ScriptElement e, int32_t count, const char** a)
+{
+    RenderQueue* queue = m_document ? m_document->renderQueue : nullptr;
+    if (!queue)
+        return;
+    Scene* first = m_document->GetNumScenes() > 0 ? m_document->GetScene(0) : nullptr;
+    const char* layerText = Attr(count, a, "layerId");
+    const char* nodeText = Attr(count, a, "nodeId");
+    const std::string layerId = layerText ? layerText : "";
+    const std::string nodeId = nodeText ? nodeText : "";
+    Layer* layer = nullptr;
+    Node* node = nullptr;
+    Resource* resource = nullptr;
+    RenderQueueItem::Kind kind = RenderQueueItem::kDocument;
+    if (e == ScriptElement::DocumentRenderQueueItem) {
+        if (!first)
+            return;
+    } else if (e == ScriptElement::LayerRenderQueueItem) {
+        kind = RenderQueueItem::kLayer;
+        if (layerId.empty() || !first)
+            return;
+        std::string guid = layerId;
+        for (const auto& [oldGuid, newGuid] : m_layerGuidMap) {
+            if (oldGuid == layerId) {
+                guid = newGuid;
+                break;
+            }
+        }
+        layer = first->FindLayerByGuid(guid);
+        if (!layer)
+            return;
+    } else if (e == ScriptElement::NodeRenderQueueItem) {
+        kind = RenderQueueItem::kNode;
+        if (layerId.empty() || nodeId.empty() || !first)
+            return;
+        layer = first->FindLayerByGuid(layerId);
+        node = layer ? layer->FindNodeByGuid(nodeId) : nullptr;
+        if (!node)
+            return;
+    } else {
+        kind = RenderQueueItem::kTranscode;
+        const int32_t resId = ReadInt(Attr(count, a, "resId"));
+        if (resId == 0 || !m_document->resourceManager)
+            return;
+        resource = FindOwnResource(m_document->resourceManager, resId);
+        if (!resource)
+            return;
+    }
+    auto* item = new RenderQueueItem(kind);
+    item->layer = layer;
+    item->node = node;
+    item->SetResource(resource);
+    if (const char* v = Attr(count, a, "enabled"))
+        item->enabled = ReadFlag(v);
+    if (const char* v = Attr(count, a, "targetFilename"))
+        item->targetFilename = Core::EscapedStringToWide(v);
+    queue->AddItem(item);
+    m_renderQueueItem = item;
 }
 
 bool DocXmlInterface::EndElement()
@@ -1070,34 +1615,86 @@ bool DocXmlInterface::EndElement()
             --m_folderStackPosition;
     } else if (e == ScriptElement::Effect) {
         return EndEffect();
+    } else if (e == ScriptElement::Instance) {
+        if (m_nodeStackPosition < 0) {
+            VM_ASSERT_FAILED("m_nodeStackPosition >= 0") << "No instance node to exit from";
+            return false;
+        }
+        Node* node = CurrentNode();
+        node->UpdateProperties(0.0f);
+        if (!node->Initialise())
+            VM_WARNING << "unable to create/initialise instance node";
+        PopNode();
     } else if (e == ScriptElement::CuePointManager) {
         if (!m_cuePointManager) {
             VM_ASSERT_FAILED("m_cuePointManager") << "No cue point manager to exit from";
             return false;
         }
+        m_cuePointManager = nullptr;
     } else if (e == ScriptElement::Layer) {
         return FinishLayer();
+    } else if (e == ScriptElement::GlobalNodes) {
+        if (!m_globalNodes) {
+            VM_ASSERT_FAILED("m_globalNodes") << "No global nodes to exit from";
+            return false;
+        }
+        m_globalNodes = nullptr;
+    } else if (e == ScriptElement::DocumentRenderQueueItem || e == ScriptElement::LayerRenderQueueItem ||
+               e == ScriptElement::NodeRenderQueueItem || e == ScriptElement::TranscodeRenderQueueItem) {
+        m_renderQueueItem = nullptr;
     }
     return true;
 }
 
-bool LoadProjectScript(DocumentLoadContext* context, Document* document, const char* text, uint64_t length,
-                       int32_t mode)
+namespace {
+
+// Runs the scanner over text (zero byte after length) with the loader; false with a log line
+// when the text is malformed or ends before its root closes.
+bool Parse(DocXmlInterface& loader, char* text, uint64_t length, bool quiet)
+{
+    Core::MyFastXml parser;
+    bool ok = parser.ProcessXml(text, length, &loader);
+    if (ok && !loader.IsComplete()) {
+        VM_WARNING << "Project script ends before its root element is closed";
+        ok = false;
+    } else if (!ok) {
+        int32_t line = 0;
+        const char* error = parser.GetError(line);
+        if (error && !quiet)
+            VM_WARNING << "Project script: " << error << " at line " << line;
+    }
+    return ok;
+}
+
+std::unique_ptr<char[]> TerminatedCopy(const char* text, uint64_t length)
 {
     if (!text || length > (uint64_t{1} << 40)) {
         VM_WARNING << "Invalid project script";
-        return false;
+        return nullptr;
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[length + 16]);
     if (!buffer) {
         VM_WARNING << "Project script too large";
-        return false;
+        return nullptr;
     }
     std::memcpy(buffer.get(), text, length);
     std::memset(buffer.get() + length, 0, 16);
-    Core::MyFastXml parser;
-    DocXmlInterface loader(context, document, mode);
-    bool ok = parser.ProcessXml(buffer.get(), length, &loader);
+    return buffer;
+}
+
+} // namespace
+
+bool LoadProjectScript(DocumentLoadContext* context, Document* document, const char* text, uint64_t length,
+                       int32_t mode)
+{
+    std::unique_ptr<char[]> buffer = TerminatedCopy(text, length);
+    if (!buffer)
+        return false;
+    bool ok = false;
+    {
+        DocXmlInterface loader(context, document, mode);
+        ok = Parse(loader, buffer.get(), length, mode == DocXmlInterface::SettingsOnly);
+    }
     // Settings name resources by the ids of the file; the resources were renumbered.
     if (document && context && mode != DocXmlInterface::SettingsOnly) {
         for (int32_t* id : {&document->settings.loadingScreenResource, &document->settings.loadingScreenResource2,
@@ -1107,15 +1704,40 @@ bool LoadProjectScript(DocumentLoadContext* context, Document* document, const c
                 *id = context->MapResourceId(fileId);
         }
     }
-    if (ok && !loader.IsComplete()) {
-        VM_WARNING << "Project script ends before its root element is closed";
-        ok = false;
-    } else if (!ok) {
-        int32_t line = 0;
-        const char* error = parser.GetError(line);
-        if (error && mode != DocXmlInterface::SettingsOnly)
-            VM_WARNING << "Project script: " << error << " at line " << line;
+    if (document)
+        document->RebuildExposedProperties();
+    return ok;
+}
+
+bool LoadScriptIntoLayer(DocumentLoadContext* context, Document* document, Layer* layer, char* text,
+                         uint64_t length)
+{
+    if (!text || length > (uint64_t{1} << 40) || text[length] != 0) {
+        VM_WARNING << "Invalid project script";
+        return false;
     }
+    bool ok = false;
+    {
+        DocXmlInterface loader(context, document, DocXmlInterface::Default);
+        loader.SetTargetLayer(layer);
+        ok = Parse(loader, text, length, false);
+    }
+    if (document)
+        document->RebuildExposedProperties();
+    return ok;
+}
+
+bool PasteScript(DocumentLoadContext* context, Document* document, Layer* layer, const char* text, uint64_t length,
+                 std::vector<Node*>& outNodes)
+{
+    std::unique_ptr<char[]> buffer = TerminatedCopy(text, length);
+    if (!buffer)
+        return false;
+    DocXmlInterface loader(context, document, DocXmlInterface::Paste);
+    loader.SetTargetLayer(layer);
+    const bool ok = Parse(loader, buffer.get(), length, false);
+    for (Node* node : loader.TakeCreatedNodes())
+        outNodes.push_back(node);
     return ok;
 }
 

@@ -15,6 +15,7 @@ namespace Vellamorph::FXBase {
 
 enum class ScriptElement : uint8_t {
     Other,
+    Asset,
     Author,
     AuthorData,
     CL,
@@ -26,23 +27,30 @@ enum class ScriptElement : uint8_t {
     DepthStencilCacheEntry,
     DepthTextureCacheEntry,
     DisplayGroup,
+    DocumentRenderQueueItem,
     Effect,
     EmbeddedNode,
     EmbeddedParameterSettings,
     ExportVideoProfile,
     ExportVideoProfileAov,
+    ExposedParameter,
     ExposedParameterSettings,
     Folder,
     FolderResource,
+    GCLink,
     GRP,
     GlobalNodes,
+    GroupConnector,
     IL,
     InputLink,
     Instance,
     InstanceInfo,
+    IntPLink,
     Key,
     Keyframe,
     Layer,
+    LayerRenderQueueItem,
+    NodeRenderQueueItem,
     PMAN,
     PRP,
     Property,
@@ -59,6 +67,7 @@ enum class ScriptElement : uint8_t {
     Settings,
     ShaderCombinations,
     SubResource,
+    TranscodeRenderQueueItem,
     UserMinMax,
     VFXBlockParameterSettings,
     Vellamorph,
@@ -70,11 +79,16 @@ enum class ScriptElement : uint8_t {
 class CuePointManager;
 class Document;
 class DocumentLoadContext;
+class GlobalNodes;
 class Layer;
 class Node;
 class Property;
+class PropertyGroup;
 class PropertyManager;
+class PropertyNumber;
+class Resource;
 class ResourceFolder;
+class RenderQueueItem;
 class ResourceImporter;
 class Scene;
 
@@ -117,6 +131,8 @@ private:
     bool BeginSettingsChild(const char* name, int32_t count, const char** a);
     bool BeginResource(int32_t count, const char** a);
     bool EndResource();
+    Resource* FindSharedResource() const;
+    void AddPlaceholderSubResources(Resource* resource) const;
     bool BeginFolder(int32_t count, const char** a);
     bool BeginFolderResource(int32_t count, const char** a);
     bool BeginScene(int32_t count, const char** a);
@@ -126,11 +142,23 @@ private:
     bool BeginSegment(int32_t count, const char** a);
     bool BeginChildNode(int32_t count, const char** a);
     bool BeginProperty(int32_t count, const char** a);
+    bool CreateMissingApplies(int32_t count, const char** a) const;
+    Property* FindOrCreateStoredProperty(const std::string& name, int32_t count, const char** a,
+                                         PropertyGroup*& innermost);
+    Property* FindDeclaredProperty(const std::string& name, PropertyGroup*& deepest) const;
+    void AfterNumberValue(PropertyNumber* number, int32_t channelsBefore, Node* node);
+    void ApplyPropertyRecord(ScriptElement e, int32_t count, const char** a);
+    Node* CurrentNode() const { return m_nodeStackPosition >= 0 ? m_nodeStack[m_nodeStackPosition] : nullptr; }
     void EndProperty();
     bool BeginKey(int32_t count, const char** a);
     void EndKeyframe();
     bool FinishLayer();
     void PopNode();
+    void BeginInstanceInfo(int32_t count, const char** a);
+    bool IsRenderQueueTarget(const Layer* layer) const;
+    bool BeginInstance(int32_t count, const char** a);
+    void BeginGroupElement(ScriptElement e, int32_t count, const char** a);
+    void BeginRenderQueueItem(ScriptElement e, int32_t count, const char** a);
 
     DocumentLoadContext* m_context;
     Document* m_document;
@@ -144,10 +172,14 @@ private:
     Layer* m_layer = nullptr;
     Node::ChildNode* m_childNode = nullptr;
     CuePointManager* m_cuePointManager = nullptr;
+    GlobalNodes* m_globalNodes = nullptr;
+    RenderQueueItem* m_renderQueueItem = nullptr;
     const char* m_elementStack[kMaxElements];
     uint8_t m_elementIds[kMaxElements];
     int32_t m_elementStackPosition = -1;
     Node* m_nodeStack[kMaxNodes];
+    // Whether each open node is the placeholder of an unknown class, found once per node.
+    bool m_nodeIsPlaceholder[kMaxNodes];
     int32_t m_nodeStackPosition = -1;
     ResourceFolder* m_folderStack[kMaxFolders];
     int32_t m_folderStackPosition = -1;
@@ -176,5 +208,13 @@ private:
 // Copies the text (length bytes) into a terminated buffer and loads it into the document.
 bool LoadProjectScript(DocumentLoadContext* context, Document* document, const char* text, uint64_t length,
                        int32_t mode);
+// Loads nodes into an existing layer; the scanner works on the caller's text, which must have
+// a zero byte after its length bytes.
+bool LoadScriptIntoLayer(DocumentLoadContext* context, Document* document, Layer* layer, char* text,
+                         uint64_t length);
+// Reads nodes for pasting into the layer: they are not attached and not initialised, and the
+// caller receives the top-level ones with one reference each.
+bool PasteScript(DocumentLoadContext* context, Document* document, Layer* layer, const char* text, uint64_t length,
+                 std::vector<Node*>& outNodes);
 
 } // namespace Vellamorph::FXBase

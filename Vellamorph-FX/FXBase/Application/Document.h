@@ -17,6 +17,7 @@
 
 namespace Vellamorph::FXBase {
 
+class DocumentLoadContext;
 class Event;
 class FactoryManager;
 class Layer;
@@ -144,6 +145,17 @@ public:
     // Opens the packed project at the path, loads its script into a new document and lists it
     // in xrefDocuments. The current document and file archive are the same afterwards.
     bool LoadXRefDocument(const std::u16string& path);
+
+    // ---- exposed properties ----
+    // The indexes of exposed properties come with their own code; loads call this when done.
+    void RebuildExposedProperties() {}
+
+    // ---- a project already parsed into an element tree (the context's xmlDocument) ----
+    bool LoadXml(DocumentLoadContext* context);
+    // The project's resources join this document's manager (ids shifted past its own) and the
+    // layers of each of its scenes join the last scene of the same name, ignoring case, or the
+    // first scene. Settings and scenes of this document stay as they are.
+    bool MergeXml(DocumentLoadContext* context);
 
     // ---- members ----
     std::vector<Scene*> scenes;

@@ -1,7 +1,11 @@
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 
+#include "Vellamorph-Core/Core/System/Log.h"
+#include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
 #include "Vellamorph-FX/FXBase/Application/SaveContext.h"
+
+#include <algorithm>
 
 namespace Vellamorph::FXBase {
 
@@ -31,6 +35,50 @@ int32_t DocumentLoadContext::MapResourceId(int32_t fileId) const
         if (entry.first == fileId)
             return entry.second;
     return 0;
+}
+
+void DocumentLoadContext::SetResourceIdFilter(std::vector<int32_t>& ids)
+{
+    resourceIdFilter = std::move(ids);
+    ids.clear();
+}
+
+bool DocumentLoadContext::IsResourceIdInFilter(int32_t id) const
+{
+    return std::find(resourceIdFilter.begin(), resourceIdFilter.end(), id) != resourceIdFilter.end();
+}
+
+Node* DocumentLoadContext::CreateEffectFromElement() const
+{
+    if (!currentElement) {
+        VM_ASSERT_FAILED("false") << "invalid node to create effect from";
+        return nullptr;
+    }
+    Document* document = Document::GetCurrent();
+    if (!document) {
+        VM_ASSERT_FAILED("false") << "invalid fxDocument";
+        return nullptr;
+    }
+    const char* classId = currentElement->GetAttributeValue("classId");
+    if (!classId) {
+        VM_ASSERT_FAILED("false") << "invalid classId";
+        return nullptr;
+    }
+    FactoryManager* registry = document->factoryManager ? document->factoryManager : FactoryManager::GetInstance();
+    return registry ? registry->CreateEffect(classId) : nullptr;
+}
+
+bool IsOldBuild(uint64_t build, uint32_t a, uint32_t b)
+{
+    if (build == 0)
+        return true;
+    const uint64_t top = (build >> 48) & 0xFFFF;
+    const uint64_t second = (build >> 32) & 0xFFFF;
+    if ((top & 9) == 9 && build < ((uint64_t{9} << 48) | a))
+        return true;
+    if ((top & 1) != 0 && build < ((uint64_t{1} << 48) | b))
+        return true;
+    return (second & 9) == 9;
 }
 
 std::string DocumentLoadContext::ResolveClassId(const std::string& classId, const FactoryManager* registry)

@@ -12,6 +12,12 @@
 namespace Vellamorph::FXBase {
 
 class FactoryManager;
+class Node;
+class Scene;
+
+// True for builds older than the thresholds: no build at all, a 9.x build below 9.0.0.a, a
+// 1.x build below 1.0.0.b, or any x.9 build. The build is packed 16 bits per field.
+bool IsOldBuild(uint64_t build, uint32_t a, uint32_t b);
 
 class DocumentLoadContext {
 public:
@@ -28,6 +34,13 @@ public:
     void SetResourceIdOffset(int32_t offset) { resourceIdOffset = offset; }
     void SetLoadFlags(uint32_t flags) { loadFlags = flags; }
     void SetWithholdLoadingScreens(bool withhold) { withholdLoadingScreens = withhold ? 1 : 0; }
+    void SetOwnScene(Scene* scene) { ownScene = scene; }
+    // The list's content moves into the context, replacing the previous filter.
+    void SetResourceIdFilter(std::vector<int32_t>& ids);
+    bool IsResourceIdInFilter(int32_t id) const;
+    // A node of the current element's classId, made by the current document's registry;
+    // null (with an assertion) without an element, a document or a classId.
+    Node* CreateEffectFromElement() const;
 
     void AddResourceIdMapping(int32_t fileId, int32_t newId);
     bool HasResourceIdMapping(int32_t fileId) const;
@@ -42,6 +55,8 @@ public:
     int32_t resourceIdOffset = 0;
     uint32_t loadFlags = 0;
     uint8_t withholdLoadingScreens = 0;
+    Scene* ownScene = nullptr;
+    std::vector<int32_t> resourceIdFilter;
     std::vector<std::pair<int32_t, int32_t>> resourceIdMap;
     uint32_t classIdCount = 0;
     uint8_t isCompiledProject = 0;

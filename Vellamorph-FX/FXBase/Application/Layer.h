@@ -122,6 +122,11 @@ public:
     int32_t GetMaxRefinementLevel();
     int32_t GetCurrentRefinementLevel();
 
+    // ---- upgrades of layers of old projects (build: the project's build text) ----
+    // The upgrade code comes with the layer-copy code; until then layers stay as read.
+    void UpgradeGroups(const std::string& /*build*/) {}
+    void UpgradeRenderSettings(const std::string& /*build*/) {}
+
     // ---- the project file ----
     bool SaveXml(SaveContext* context) const;
     bool LoadXml(DocumentLoadContext* context);

@@ -296,6 +296,42 @@ InputConnection* Node::FindInputConnection(const std::string& name)
 
 void Node::ClearInstanceOwner()
 {
+    m_instanceOwnerGuid.clear();
+    m_instanceOwnerLayerGuid.clear();
+    m_instanceOwnerResource = 0;
+    m_instanceRoot = false;
+}
+
+void Node::SetInstanceOwner(const std::string& ownerGuid, const std::string& ownerLayerGuid)
+{
+    m_instanceOwnerGuid = ownerGuid;
+    m_instanceOwnerLayerGuid = ownerLayerGuid;
+    m_instanceOwnerResource = 0;
+    Document* document = Document::GetCurrent();
+    Layer* layer = document && !ownerLayerGuid.empty() ? document->FindLayer(ownerLayerGuid) : m_layer;
+    if (!layer || !layer->FindNodeByGuid(ownerGuid))
+        VM_WARNING << "Node::SetNodeInstanceOwner - Could not locate instance owner.";
+}
+
+void Node::SetInstanceOwnerResource(const std::string& ownerGuid, int32_t resourceId)
+{
+    // Asset resources hold their owner nodes themselves; the record is all this node keeps.
+    m_instanceOwnerGuid = ownerGuid;
+    m_instanceOwnerLayerGuid.clear();
+    m_instanceOwnerResource = resourceId;
+}
+
+void Node::ResolveEmbeddedNodes()
+{
+    std::vector<std::string> kept;
+    for (const std::string& guid : m_embeddedNodeGuids) {
+        Node* embedded = m_layer ? m_layer->FindNodeByGuid(guid) : nullptr;
+        if (!embedded)
+            continue;
+        embedded->m_hostGuid = m_guid;
+        kept.push_back(guid);
+    }
+    m_embeddedNodeGuids.swap(kept);
 }
 
 // ---- state operations ----

@@ -284,6 +284,19 @@ public:
     virtual bool ShowsInRenderList() { return true; }
     virtual void ValidateEmbeddedNodes();
     virtual bool IsPropertyInstanced(Property* property);
+    // A stored property this class does not declare: classes that keep such properties get
+    // them created by the loader; others may name a property to take the value instead.
+    virtual bool KeepsUnknownProperties() { return false; }
+    virtual Property* ResolveUnknownProperty(PropertyGroup* /*group*/, const std::string& /*name*/)
+    {
+        return nullptr;
+    }
+
+    // The loader's name for the hook after loading.
+    void OnLoaded() { OnLoadFinished(); }
+    // Keeps the embedded-node GUIDs that the layer resolves; each resolved node records this
+    // node as its embedding owner.
+    void ResolveEmbeddedNodes();
 
     // Segment property sets: the time code asks for them when a segment without one is added.
     bool CreateSegmentProperties(TimeSegment* segment) { return OnTimeSegmentAdded(segment); }
@@ -399,6 +412,11 @@ public:
     void RebuildInputConnections();
     InputConnection* FindInputConnection(const std::string& name);
     void ClearInstanceOwner();
+    // The node this one was instanced from, named by GUID with its layer or the asset
+    // resource it came from.
+    void SetInstanceOwner(const std::string& ownerGuid, const std::string& ownerLayerGuid);
+    void SetInstanceOwnerResource(const std::string& ownerGuid, int32_t resourceId);
+    void SetInstanceRoot(bool on) { m_instanceRoot = on; }
 
     // ---- members ----
     std::string m_guid;
@@ -445,6 +463,10 @@ public:
     std::vector<DeclaredInput*> m_embeddedInputs;
     Scenegraph::BaseNode* m_engineNodeOverride = nullptr;
     InstanceInfo* m_instanceInfo = nullptr;
+    std::string m_instanceOwnerGuid;
+    std::string m_instanceOwnerLayerGuid;
+    int32_t m_instanceOwnerResource = 0;
+    bool m_instanceRoot = false;
     int32_t m_pinned = 0;
     int32_t m_projectVersion = 0;
 

@@ -78,12 +78,14 @@ public:
     // element, placeholders get their SubResource entries, folders are read. False when an
     // element names an importer class that cannot be created.
     bool ReadProjectXml(DocumentLoadContext* context);
+    // A placeholder importer that keeps the failed importer's class record and copies of its
+    // properties (caller's reference).
+    static ResourceImporter* MakePlaceholderFor(ResourceImporter* failed);
 
 private:
     Resource* FindOwnResource(int32_t id) const;
     bool ReadResources(DocumentLoadContext* context, bool projectRules);
     void ReadFolder(DocumentLoadContext* context, Core::XmlNode* element, ResourceFolder* enclosing);
-    static ResourceImporter* MakePlaceholderFor(ResourceImporter* failed);
     static void ReadPlaceholderSubResources(Core::XmlNode* element, Resource* resource);
 
     Document* m_owner = nullptr;

@@ -7,6 +7,7 @@
 #include "Vellamorph-FX/FXBase/Application/Events/OutOfRangeEvent.h"
 #include "Vellamorph-FX/FXBase/Application/Events/StopEvent.h"
 #include "Vellamorph-FX/FXBase/Application/FrameUpdate.h"
+#include "Vellamorph-FX/FXBase/Application/GlobalNodes.h"
 #include "Vellamorph-FX/FXBase/Application/Layer.h"
 #include "Vellamorph-FX/FXBase/Application/ListMove.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
@@ -55,7 +56,7 @@ const std::string& ClassIdOf(Node* node)
 
 } // namespace
 
-Scene::Scene() : id(g_idCounter++) {}
+Scene::Scene() : id(g_idCounter++), globalNodes(new GlobalNodes(this)) {}
 
 Scene::~Scene()
 {
@@ -121,6 +122,7 @@ void Scene::Clear()
     }
     layers.clear();
     m_layerGuidMap.clear();
+    Core::SafeRelease(globalNodes);
 }
 
 void Scene::SetName(const std::string& text)
@@ -477,6 +479,10 @@ bool Scene::SaveXml(SaveContext* context) const
 {
     if (!WriteStartTag(context))
         return false;
+    if (globalNodes && !globalNodes->SaveXml(context)) {
+        VM_ASSERT_FAILED("false") << "unable to save globla nodes";
+        return false;
+    }
     for (const Layer* layer : layers) {
         if (layer && !layer->SaveXml(context)) {
             VM_ASSERT_FAILED("false") << "unable to save layer";

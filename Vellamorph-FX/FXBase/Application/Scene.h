@@ -21,6 +21,7 @@ namespace Vellamorph::FXBase {
 class Document;
 class DocumentLoadContext;
 class Event;
+class GlobalNodes;
 class Layer;
 class Node;
 class SaveContext;
@@ -91,6 +92,8 @@ public:
     bool progress = false;
     int32_t id = 0;
     std::vector<std::pair<Core::SoundStream*, Node*>> audioSources;
+    // Made with the scene; a cleared scene has none.
+    GlobalNodes* globalNodes = nullptr;
 
 private:
     bool IsInDocument() const;

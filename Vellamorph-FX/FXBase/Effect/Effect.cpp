@@ -227,7 +227,19 @@ bool Effect::SaveXml(SaveContext* context)
         WriteText(s, "\t</EmbeddedNodes>\n");
     }
 
-    // The instance-owner element comes with the instance-owner record.
+    if (!m_instanceOwnerGuid.empty() || m_instanceOwnerResource != 0 || m_instanceRoot) {
+        // An owner without a node id writes the bare element.
+        WriteText(s, "\t<InstanceInfo");
+        if (!m_instanceOwnerGuid.empty()) {
+            WriteAttribute(s, "nodeId", m_instanceOwnerGuid);
+            if (!m_instanceOwnerLayerGuid.empty())
+                WriteAttribute(s, "layerId", m_instanceOwnerLayerGuid);
+            else if (m_instanceOwnerResource != 0)
+                WriteAttribute(s, "resId", m_instanceOwnerResource);
+            WriteAttribute(s, "isInstanceRoot", m_instanceRoot ? 1 : 0);
+        }
+        WriteText(s, ">\n\t</InstanceInfo>\n");
+    }
 
     if (!ManagesOwnSubNodes()) {
         for (uint32_t i = 0; i < GetNumSubNodes(); ++i) {

@@ -350,7 +350,11 @@ TEST(Loader, ReferencedProjectsThatReferenceEachOtherStop)
     EXPECT_TRUE(Load(env.document, script(a)));
     EXPECT_TRUE(log.Contains("references itself"));
     ASSERT_EQ(env.document->xrefDocuments.size(), 1u);
-    for (Document* d : env.document->xrefDocuments)
+    // Documents never delete the documents they reference: the test deletes the chain.
+    std::vector<Document*> chain = env.document->xrefDocuments;
+    for (size_t i = 0; i < chain.size(); ++i)
+        chain.insert(chain.end(), chain[i]->xrefDocuments.begin(), chain[i]->xrefDocuments.end());
+    for (Document* d : chain)
         delete d;
     env.document->xrefDocuments.clear();
     EXPECT_EQ(Document::GetCurrent(), env.document);

@@ -270,7 +270,9 @@ TEST_F(SceneTest, SaveXmlWritesTheSceneAndItsLayers)
     scene->RemoveLayer(b);
     ASSERT_TRUE(scene->SaveXml(&save.context));
     const std::string text = save.Text();
-    EXPECT_EQ(text.rfind("\t<Scene name=\"Main &quot;Scene&quot;\" progress=\"1\" id=\"1\">\r\n\t\t<Layer name=\"C\"", 0),
+    EXPECT_EQ(text.rfind("\t<Scene name=\"Main &quot;Scene&quot;\" progress=\"1\" id=\"1\">\r\n\t\t<GlobalNodes>\r\n"
+                         "\t\t</GlobalNodes>\r\n\t\t<Layer name=\"C\"",
+                         0),
               0u)
         << text;
     EXPECT_EQ(text.substr(text.size() - 11), "\t</Scene>\r\n");

@@ -367,5 +367,43 @@ TEST_F(EffectXmlTest, InitialiseEvaluatesPropertiesFirst)
     EXPECT_EQ(node->m_keyframeColour, 0x336699);
 }
 
+struct InstanceOwnerCase {
+    const char* name;
+    std::string ownerGuid;
+    std::string ownerLayerGuid;
+    int32_t ownerResource;
+    bool root;
+    std::string written;  // what stands between the embedded nodes and the end tag
+};
+
+class EffectInstanceInfoTest : public EffectXmlTest, public ::testing::WithParamInterface<InstanceOwnerCase> {};
+
+TEST_P(EffectInstanceInfoTest, InstanceMembersWriteTheirOwner)
+{
+    const InstanceOwnerCase& c = GetParam();
+    node->m_instanceOwnerGuid = c.ownerGuid;
+    node->m_instanceOwnerLayerGuid = c.ownerLayerGuid;
+    node->m_instanceOwnerResource = c.ownerResource;
+    node->SetInstanceRoot(c.root);
+    MemorySave save;
+    ASSERT_TRUE(node->SaveXml(&save.context));
+    EXPECT_EQ(save.Text(), OpeningLine(NodeDoubles::kTestClassId, "Test Node", kGuid) +
+                               "\t<Time>\r\n\t</Time>\r\n\t<PropertyManager>\r\n\t</PropertyManager>\r\n" +
+                               c.written + "</Effect>\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, EffectInstanceInfoTest,
+    ::testing::Values(
+        InstanceOwnerCase{"NotAMember", "", "", 0, false, ""},
+        InstanceOwnerCase{"OwnerInALayer", "N1", "L1", 0, true,
+                          "\t<InstanceInfo nodeId=\"N1\" layerId=\"L1\" isInstanceRoot=\"1\">\r\n\t</InstanceInfo>\r\n"},
+        InstanceOwnerCase{"OwnerInAnAsset", "N2", "", 7, false,
+                          "\t<InstanceInfo nodeId=\"N2\" resId=\"7\" isInstanceRoot=\"0\">\r\n\t</InstanceInfo>\r\n"},
+        InstanceOwnerCase{"OwnerOnly", "N3", "", 0, false,
+                          "\t<InstanceInfo nodeId=\"N3\" isInstanceRoot=\"0\">\r\n\t</InstanceInfo>\r\n"},
+        InstanceOwnerCase{"RootWithoutOwnerId", "", "", 0, true, "\t<InstanceInfo>\r\n\t</InstanceInfo>\r\n"}),
+    [](const ::testing::TestParamInfo<InstanceOwnerCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace Vellamorph::FXBase
