@@ -6,6 +6,7 @@
 #include "Vellamorph-Core/Core/Renderer/BaseRenderDevice.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-FX/FXApplication/Application.h"
+#include "Vellamorph-FX/FXApplication/ApplicationDevice.h"
 #include "Vellamorph-FX/FXApplication/LoadedDocument.h"
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/Events/KeyboardEvent.h"
@@ -71,7 +72,7 @@ int Application::MainLoop()
         if (first && first->IsFullscreen()) {
             // Full-screen mouse positions are in display-mode pixels; the window may be smaller.
             int32_t modeWidth = 0, modeHeight = 0;
-            if (GetCurrentDisplayMode(MonitorFromWindow(first->GetHandle()), modeWidth, modeHeight) &&
+            if (GetMonitorResolution(MonitorFromWindow(first->GetHandle()), modeWidth, modeHeight) &&
                 modeWidth > 0 && modeHeight > 0) {
                 const Platform::WindowRect rect = first->GetRect();
                 x = static_cast<int32_t>(int64_t(x) * rect.Width() / modeWidth);

@@ -186,32 +186,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ModifierCase{"CapsLockOnly", KMOD_CAPS, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-bool FullHd(int32_t monitor, int32_t& width, int32_t& height)
+TEST_F(MessageLoopTest, WindowMonitorHoldsTheWindowCentreElseThePrimary)
 {
-    if (monitor != 0)
-        return false;
-    width = 1920;
-    height = 1080;
-    return true;
-}
-
-TEST_F(MessageLoopTest, DisplayModeComesFromSdlOrTheGivenSource)
-{
-    const int32_t monitor = MonitorFromWindow(window);
-    EXPECT_EQ(monitor, 0);
+    // Two monitors side by side; the window is 64 x 48 at 0,0 of the first.
+    SetSimulatedMonitors({MonitorDesc{{0, 0, 1920, 1080}, 1920, 1080}, MonitorDesc{{1920, 0, 3840, 1080}, 1280, 720}});
+    EXPECT_EQ(MonitorFromWindow(window), 0);
+    ASSERT_TRUE(MoveNativeWindow(window, 2000, 100, 64, 48));
+    EXPECT_EQ(MonitorFromWindow(window), 1);
+    ASSERT_TRUE(MoveNativeWindow(window, 5000, 100, 64, 48));
+    EXPECT_EQ(MonitorFromWindow(window), 0);
     EXPECT_EQ(MonitorFromWindow(nullptr), 0);
-    int32_t w = 0, h = 0;
-    ASSERT_TRUE(GetCurrentDisplayMode(monitor, w, h));
-    EXPECT_GT(w, 0);
-    EXPECT_GT(h, 0);
-    EXPECT_FALSE(GetCurrentDisplayMode(99, w, h));
-
-    SetDisplayModeSource(&FullHd);
-    ASSERT_TRUE(GetCurrentDisplayMode(0, w, h));
-    EXPECT_EQ(w, 1920);
-    EXPECT_EQ(h, 1080);
-    EXPECT_FALSE(GetCurrentDisplayMode(1, w, h));
-    SetDisplayModeSource(nullptr);
+    SetSimulatedMonitors({});
+    EXPECT_EQ(MonitorFromWindow(window), kNoMonitor);
+    ClearSimulatedMonitors();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // maximising and the full-screen hot key, run on offscreen windows with a counting device.
 #include "Platform/Window/WindowConstants.h"
 #include "Platform/Window/WindowMessages.h"
-#include "Platform/Window/WindowMonitor.h"
+#include "Platform/Window/Monitors.h"
 #include "Vellamorph-Core/Core/Renderer/BaseRenderDevice.h"
 #include "Vellamorph-Core/Core/System/Window.h"
 #include "Vellamorph-FX/FXApplication/Application.h"
@@ -156,7 +156,7 @@ protected:
     {
         TestSupport::DrainMessages();
         SDL_SetModState(KMOD_NONE);
-        SetDisplayModeSource(nullptr);
+        ClearSimulatedMonitors();
     }
 
     // Whether a quit message with code 0 waits, taking every waiting message.
@@ -319,13 +319,6 @@ TEST_F(MainLoopTest, MouseIsNormalisedOverTheWidescreenViewport)
     EXPECT_EQ(log.mice[4].dx, 0);
 }
 
-bool FullHdMode(int32_t, int32_t& width, int32_t& height)
-{
-    width = 1920;
-    height = 1080;
-    return true;
-}
-
 TEST_F(MainLoopTest, FullScreenMouseIsRescaledFromTheDisplayMode)
 {
     InputLog log;
@@ -334,7 +327,8 @@ TEST_F(MainLoopTest, FullScreenMouseIsRescaledFromTheDisplayMode)
     Core::Window* window = app.OpenWindow(1280, 720, true);
     app.GiveDevice(device, 1280, 720);
     app.AddPlayedDocument(log, 1000000, 0);
-    SetDisplayModeSource(&FullHdMode);
+    // The display runs at 1920 x 1080 while the full-screen window is 1280 x 720.
+    SetSimulatedMonitors({MonitorDesc{{0, 0, 1920, 1080}, 1920, 1080}});
     PostMessageToWindow(window->GetHandle(), WM_MOUSEMOVE, 0, PackWords(960, 540));
     PostQuit(0);
     EXPECT_EQ(app.MainLoop(), 0);
