@@ -3,11 +3,7 @@
 namespace Vellamorph::Scenegraph {
 
 namespace {
-struct DofDefault {
-    const char* name;
-    float value;
-};
-constexpr DofDefault kDofDefaults[BaseCameraWithDepthOfFieldNode::kNumDofChannels] = {
+constexpr Node::EnvelopeDefault kDofDefaults[BaseCameraWithDepthOfFieldNode::kNumDofChannels] = {
     {"Motion Blur Amount", 0.0f}, {"Focal Plane Distance", 10.0f}, {"In-Focus Area Range", 3.0f},
     {"Focal Range", 8.0f},        {"Near DOF Range", 8.0f},        {"Far DOF Range", 8.0f},
     {"Focal Bluriness", 1.0f},    {"Focus Adaption Rate", 1.0f},   {"Blade Rotation", 0.0f},
@@ -16,8 +12,7 @@ constexpr DofDefault kDofDefaults[BaseCameraWithDepthOfFieldNode::kNumDofChannel
 
 BaseCameraWithDepthOfFieldNode::BaseCameraWithDepthOfFieldNode()
 {
-    for (uint32_t i = 0; i < kNumDofChannels; ++i)
-        InitEnvelope(m_dof[i], kDofDefaults[i].name, kDofDefaults[i].value);
+    InitEnvelopes(m_dof, kDofDefaults);
 }
 
 void BaseCameraWithDepthOfFieldNode::GetEnvelopes(std::vector<Core::Envelope*>& envelopes)

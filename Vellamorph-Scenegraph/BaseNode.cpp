@@ -51,6 +51,26 @@ bool Contains(const std::vector<BaseNode*>& list, const BaseNode* node)
     return std::find(list.begin(), list.end(), node) != list.end();
 }
 
+// The node's place in a child or parent list; the list's count when it is not there.
+template <typename List>
+uint32_t PlaceIn(const List& list, const BaseNode* node)
+{
+    uint32_t i = 0;
+    while (i < list.Count() && list[i] != node)
+        ++i;
+    return i;
+}
+
+// The first entry whose name equals the text exactly.
+template <typename T>
+T* FirstNamed(const std::vector<T*>& list, const char* name)
+{
+    for (T* entry : list)
+        if (entry && std::strcmp(entry->GetName(), name) == 0)
+            return entry;
+    return nullptr;
+}
+
 } // namespace
 
 bool BaseNode::IsKindOf(uint64_t prime) const
@@ -69,10 +89,7 @@ Core::Envelope* BaseNode::FindEnvelope(const char* name)
         return nullptr;
     std::vector<Core::Envelope*> envelopes;
     GetEnvelopes(envelopes);
-    for (Core::Envelope* e : envelopes)
-        if (e && std::strcmp(e->GetName(), name) == 0)
-            return e;
-    return nullptr;
+    return FirstNamed(envelopes, name);
 }
 
 Core::NodeInput* BaseNode::FindNodeInput(const char* name)
@@ -81,10 +98,7 @@ Core::NodeInput* BaseNode::FindNodeInput(const char* name)
         return nullptr;
     std::vector<Core::NodeInput*> inputs;
     GetNodeInputs(inputs);
-    for (Core::NodeInput* input : inputs)
-        if (input && std::strcmp(input->GetName(), name) == 0)
-            return input;
-    return nullptr;
+    return FirstNamed(inputs, name);
 }
 
 void BaseNode::GetEnvelopes(std::vector<Core::Envelope*>& /*envelopes*/)
@@ -215,11 +229,9 @@ void BaseNode::AddChild(BaseNode* node)
 
 void BaseNode::RemoveChild(BaseNode* node)
 {
-    for (uint32_t i = 0; i < m_children.Count(); ++i)
-        if (m_children[i] == node) {
-            m_children.RemoveAt(i);
-            break;
-        }
+    const uint32_t at = PlaceIn(m_children, node);
+    if (at < m_children.Count())
+        m_children.RemoveAt(at);
     if (node)
         node->RemoveParent(this);
     if (IsChild(node))
@@ -228,29 +240,21 @@ void BaseNode::RemoveChild(BaseNode* node)
 
 void BaseNode::RemoveParent(BaseNode* node)
 {
-    for (uint32_t i = 0; i < m_parents.Count(); ++i)
-        if (m_parents[i] == node) {
-            m_parents.RemoveAt(i);
-            break;
-        }
+    const uint32_t at = PlaceIn(m_parents, node);
+    if (at < m_parents.Count())
+        m_parents.RemoveAt(at);
     if (IsParent(node))
         VM_ASSERT_FAILED("!IsParent(pNode)") << "RemoveParent left the node among the parents";
 }
 
 bool BaseNode::IsChild(const BaseNode* node) const
 {
-    for (uint32_t i = 0; i < m_children.Count(); ++i)
-        if (m_children[i] == node)
-            return true;
-    return false;
+    return PlaceIn(m_children, node) < m_children.Count();
 }
 
 bool BaseNode::IsParent(const BaseNode* node) const
 {
-    for (uint32_t i = 0; i < m_parents.Count(); ++i)
-        if (m_parents[i] == node)
-            return true;
-    return false;
+    return PlaceIn(m_parents, node) < m_parents.Count();
 }
 
 bool BaseNode::IsDescendant(const BaseNode* node) const

@@ -6,11 +6,7 @@
 namespace Vellamorph::Scenegraph {
 
 namespace {
-struct CameraDefault {
-    const char* name;
-    float value;
-};
-constexpr CameraDefault kCameraDefaults[CameraNode::kNumCameraChannels] = {
+constexpr Node::EnvelopeDefault kCameraDefaults[CameraNode::kNumCameraChannels] = {
     {"Zoom Factor", 3.2f},          {"Field Of View Y", 60.0f}, {"Camera Priority", 0.0f},
     {"Aspect Ratio", 16.0f / 9.0f}, {"Aspect Ratio Y", 1.0f},   {"Film Offset X", 0.0f},
     {"Film Offset Y", 0.0f},        {"Near Clip", 0.01f},       {"Far Clip", 200.0f},
@@ -20,8 +16,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 CameraNode::CameraNode()
 {
-    for (uint32_t i = 0; i < kNumCameraChannels; ++i)
-        InitEnvelope(m_camera[i], kCameraDefaults[i].name, kCameraDefaults[i].value);
+    InitEnvelopes(m_camera, kCameraDefaults);
 }
 
 void CameraNode::GetEnvelopes(std::vector<Core::Envelope*>& envelopes)

@@ -7,6 +7,8 @@
 #include "Vellamorph-Core/Core/System/NodeInput.h"
 #include "Vellamorph-Scenegraph/BaseNode.h"
 
+#include <cstddef>
+
 namespace Vellamorph::Scenegraph {
 
 class Node : public BaseNode {
@@ -23,6 +25,12 @@ public:
         kScaleY,
         kScaleZ,
         kNumChannels
+    };
+
+    // A table row naming an envelope and its default.
+    struct EnvelopeDefault {
+        const char* name;
+        float value;
     };
 
     Node();
@@ -49,6 +57,13 @@ protected:
     // Sets name, constant and current value: an envelope reads its current value until the
     // first evaluation.
     static void InitEnvelope(Core::Envelope& envelope, const char* name, float value);
+    // InitEnvelope over a run of envelopes, one table row each.
+    template <size_t N>
+    static void InitEnvelopes(Core::Envelope (&envelopes)[N], const EnvelopeDefault (&defaults)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            InitEnvelope(envelopes[i], defaults[i].name, defaults[i].value);
+    }
 
 private:
     Core::NodeInput m_transformModifiers{"Transform Modifiers", Core::NodeInput::kEnvelopeInputType};

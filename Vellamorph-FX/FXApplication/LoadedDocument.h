@@ -12,6 +12,7 @@
 
 namespace Vellamorph::FXBase {
 class Document;
+class Event;
 class Resource;
 class Scene;
 } // namespace Vellamorph::FXBase
@@ -61,6 +62,20 @@ public:
     std::vector<ExposedTexture*> freeBuffers;
     uint8_t finished = 0;
     uint8_t editorSynced = 0;
+    // The automated-testing frame could not be saved; the player ends with a failure.
+    uint8_t captureFailed = 0;
+
+private:
+    // The end the play head wraps at (ticks): the scene end, or the earliest end of the solo
+    // visible layers when layers are selected separately.
+    double GetPlayEnd() const;
+    // End behaviour 1 or "+looping": wrap with a loop event rather than a reset.
+    bool LoopsAtEnd() const;
+    // Anything but end behaviour 2 without "+looping": the play head wraps at the end.
+    bool HandlesEnd() const;
+    void SendToScene(FXBase::Event& event, double ticks);
+    // The automated-testing capture of the current frame.
+    void SaveAutomatedTestingFrame();
 };
 
 } // namespace Vellamorph::FXApplication

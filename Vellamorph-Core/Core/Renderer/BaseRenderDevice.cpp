@@ -281,4 +281,16 @@ bool BaseRenderDevice::IsDeviceLost() { return false; }
 void BaseRenderDevice::ReleaseDeviceObjects() {}
 Benchmark* BaseRenderDevice::GetBenchmark() { return nullptr; }
 
+void BaseRenderDevice::Clear(uint32_t flags, const Colour& colour, float /*depth*/, uint32_t /*stencil*/)
+{
+    if (flags & 1u)
+        ClearCurrentTarget(colour);
+}
+
+void BaseRenderDevice::ApplyVramBudget(int32_t megabytes)
+{
+    if (megabytes >= 0)
+        TrimRenderTargetCache(megabytes);
+}
+
 } // namespace Vellamorph::Core

@@ -163,6 +163,19 @@ public:
     virtual void ReleaseDeviceObjects();
     virtual Benchmark* GetBenchmark();
 
+    // ---- what the player's frame sets on the device ----
+    // Clears the current output target; flags bit 0 clears the colour.
+    virtual void Clear(uint32_t flags, const Colour& colour, float depth, uint32_t stencil);
+    void SetWorkingColourSpace(int32_t space) { workingColourSpace = space; }
+    // The project's VRAM budget in megabytes: the render-target cache is trimmed to fit;
+    // -1 leaves it alone.
+    virtual void ApplyVramBudget(int32_t megabytes);
+    void SetRenderSize(int32_t width, int32_t height)
+    {
+        renderWidth = width;
+        renderHeight = height;
+    }
+
     // Output parameters the engine reads and writes.
     float outputScaleX = 1.0f;
     float outputScaleY = 1.0f;
@@ -179,6 +192,11 @@ public:
     uint32_t aovMask = 0;            // bit n: AOV n is enabled
     std::u16string shaderCacheFolder;
     std::u16string geometryCacheFolder;
+    // How the output follows the window (0: the window's viewport, else the project's
+    // output size), and the viewport's share of the device's width and height.
+    int32_t outputResizeMode = 0;
+    float viewportRatioX = 1.0f;
+    float viewportRatioY = 1.0f;
 
 protected:
     // Drops the device's reference on every window.

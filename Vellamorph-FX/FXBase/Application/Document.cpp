@@ -47,6 +47,7 @@ Document::~Document()
     }
     delete outputFeedManager;
     outputFeedManager = nullptr;
+    ClearExposedProperties();
     Clear();
     // Another document may have been made current since: it stays current.
     if (g_current == this)

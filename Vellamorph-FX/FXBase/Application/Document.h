@@ -6,6 +6,7 @@
 // the documents it references. Main thread only.
 #include "Vellamorph-FX/FXBase/Application/DocumentSelection.h"
 #include "Vellamorph-FX/FXBase/Application/FileWatcher.h"
+#include "Vellamorph-FX/FXBase/Application/RenderLink.h"
 #include "Vellamorph-FX/FXBase/Application/Settings.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNode.h"
 
@@ -45,6 +46,11 @@ public:
 
 class Document : public TreeNode {
 public:
+    // Exposed-property entries (DocumentExposedProperties.h).
+    class BaseExposedProperty;
+    class ExposedProperty;
+    class ExposedLayerProperty;
+
     static constexpr int32_t kDefaultTimeBase = 6000;
     // What callers use when no document is current.
     static constexpr int32_t kFallbackTimeBase = 100;
@@ -102,6 +108,9 @@ public:
     bool DetachScene(Scene* scene);
     void ClearScenes();
     Scene* FindSceneById(int32_t id) const;
+    // Fills this document with copies of the source's scenes and its time base, then
+    // broadcasts a lifecycle event (DocumentCopy.cpp).
+    bool CopyContentFrom(const Document& source);
 
     // ---- events and the host ----
     void BroadcastEvent(Event* event);
@@ -127,8 +136,17 @@ public:
     // ---- play control and loading hooks ----
     void RequestExit() { exitRequested = true; }
     void SetPausePlayback(bool pause);
+    // The player's name for the same switch.
+    void SetPaused(bool pause) { SetPausePlayback(pause); }
+    void ReloadQueuedResources() { ProcessPendingReloads(); }
     void SetResourceCallback(ResourceCallback* callback) { resourceCallback = callback; }
     void SetAssetFolder(const std::u16string& folder) { assetFolder = folder; }
+
+    // ---- exposed properties (DocumentExposedProperties.cpp) ----
+    void RebuildExposedProperties();
+    void ClearExposedProperties();
+    // The first layer-switching entry, or null.
+    ExposedLayerProperty* FindExposedLayerProperty() const;
 
     // ---- node and importer creation, resource reloading ----
     Node* CreateEffect(const std::string& classId);
@@ -145,10 +163,6 @@ public:
     // Opens the packed project at the path, loads its script into a new document and lists it
     // in xrefDocuments. The current document and file archive are the same afterwards.
     bool LoadXRefDocument(const std::u16string& path);
-
-    // ---- exposed properties ----
-    // The indexes of exposed properties come with their own code; loads call this when done.
-    void RebuildExposedProperties() {}
 
     // ---- a project already parsed into an element tree (the context's xmlDocument) ----
     bool LoadXml(DocumentLoadContext* context);
@@ -185,6 +199,12 @@ public:
     int32_t timelineFps = 30;
     FileWatcher fileWatcher;
     std::vector<Resource*> pendingReloads;
+    // The play head as floats for scripts and the editor: ticks and the last render time
+    // in seconds.
+    float currentTimeFloat = 0.0f;
+    float lastRenderTime = 0.0f;
+    std::vector<BaseExposedProperty*> exposedProperties;  // owned
+    RenderLink renderLink;
 
 private:
     void ReleaseScene(Scene* scene);

@@ -743,4 +743,10 @@ bool Layer::LoadXml(DocumentLoadContext* context)
     return true;
 }
 
+bool Layer::ResetChangedNodes(LayerChangeEvent* /*event*/, const std::vector<Node*>* /*exclude*/)
+{
+    // Nodes keep no record of pending value changes yet, so none needs a reset.
+    return false;
+}
+
 } // namespace Vellamorph::FXBase

@@ -104,6 +104,9 @@ public:
     void InvalidateNodeCaches() { InvalidateLookups(); }
     void RebuildHierarchy(bool flag, bool sendEvent);
     const std::vector<Node*>& GetEngineNodeList() const { return m_engineNodeList; }
+    // Resets the nodes (outside the exclusion list) whose values changed since the last
+    // frame; true when it reset any.
+    bool ResetChangedNodes(LayerChangeEvent* event = nullptr, const std::vector<Node*>* exclude = nullptr);
 
     // ---- events ----
     bool SendEvent(Event* event);

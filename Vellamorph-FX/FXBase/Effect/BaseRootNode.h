@@ -94,6 +94,8 @@ public:
     void SetCurrentCameraByGuid(const std::string& guid);
     Scenegraph::BaseNode* GetEngineNodeByGuid(const std::string& guid);
     Scenegraph::BaseNode* GetEngineNodeOfLink(const std::string& guid, const std::string& subNodeId);
+    // The engine node a link points at: the node's own, or its sub-node record's.
+    static Scenegraph::BaseNode* EngineNodeOfLink(Node* node, const std::string& subNodeId);
     static bool IsCameraNode(Node* node);
     static bool HasClonePlacementAncestor(Scenegraph::BaseNode* node);
     // The group a node stands for: an instance of a group, or the group itself.

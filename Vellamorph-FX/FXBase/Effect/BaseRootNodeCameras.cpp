@@ -312,13 +312,16 @@ void BaseRootNode::SetCurrentCameraByGuid(const std::string& guid)
 
 Scenegraph::BaseNode* BaseRootNode::GetEngineNodeByGuid(const std::string& guid)
 {
-    Node* node = m_layer ? m_layer->FindNodeByGuid(guid) : nullptr;
-    return node ? node->GetEngineNode() : nullptr;
+    return GetEngineNodeOfLink(guid, std::string());
 }
 
 Scenegraph::BaseNode* BaseRootNode::GetEngineNodeOfLink(const std::string& guid, const std::string& subNodeId)
 {
-    Node* node = m_layer ? m_layer->FindNodeByGuid(guid) : nullptr;
+    return m_layer ? EngineNodeOfLink(m_layer->FindNodeByGuid(guid), subNodeId) : nullptr;
+}
+
+Scenegraph::BaseNode* BaseRootNode::EngineNodeOfLink(Node* node, const std::string& subNodeId)
+{
     if (!node)
         return nullptr;
     if (subNodeId.empty())

@@ -57,17 +57,6 @@ void ClearLinks(EngineNode* node)
     node->rebuildNeeded = false;
 }
 
-// The engine node a link points at: the node's own, or its sub-node record's.
-EngineNode* LinkTarget(Node* node, const std::string& subNodeId)
-{
-    if (!node)
-        return nullptr;
-    if (subNodeId.empty())
-        return node->GetEngineNode();
-    Node::ChildNode* record = node->FindChildNodeByUid(subNodeId);
-    return record ? record->engineNode : nullptr;
-}
-
 void BreakCycles(EngineNode* node, EngineList& path)
 {
     bool removed = true;
@@ -285,7 +274,7 @@ void BaseRootNode::RebuildGraph()
 
         for (const ChildLink& link : node->m_childLinks) {
             Node* target = m_layer->FindNodeByGuid(link.guid);
-            EngineNode* targetEngine = LinkTarget(target, link.subNodeId);
+            EngineNode* targetEngine = EngineNodeOfLink(target, link.subNodeId);
             if (!targetEngine)
                 continue;
             EngineNode* parent = engine;
@@ -314,7 +303,7 @@ void BaseRootNode::RebuildGraph()
             EngineNode* consumer = engine;
             const char* name = link.inputName.c_str();
             if (!link.childId.empty()) {
-                EngineNode* record = LinkTarget(source, link.childId);
+                EngineNode* record = EngineNodeOfLink(source, link.childId);
                 if (record)
                     consumer->LinkInputToEnvelopeByName(record, name);
                 continue;
@@ -341,10 +330,10 @@ void BaseRootNode::RebuildGraph()
             if (j == 0)
                 engine->AddChild(recordEngine);
             for (const ChildLink& link : record->childLinks)
-                if (EngineNode* target = LinkTarget(m_layer->FindNodeByGuid(link.guid), link.subNodeId))
+                if (EngineNode* target = GetEngineNodeOfLink(link.guid, link.subNodeId))
                     recordEngine->AddChild(target);
             for (const InputLink& link : record->inputLinks)
-                if (EngineNode* source = LinkTarget(m_layer->FindNodeByGuid(link.guid), link.childId))
+                if (EngineNode* source = GetEngineNodeOfLink(link.guid, link.childId))
                     recordEngine->LinkInputToEnvelopeByName(source, link.inputName.c_str());
         }
     }

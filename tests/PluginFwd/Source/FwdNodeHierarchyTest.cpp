@@ -15,7 +15,9 @@
 #include "Vellamorph-FX/FXBase/Application/UpdateRecord.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
+#include "tests/Support/TestNames.h"
 #include "tests/Vellamorph-D3D11/D3D11TestDevice.h"
+#include "tests/Vellamorph-FX/FXBase/Effect/RootTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +28,25 @@ namespace {
 
 constexpr uint32_t kRGBA8 = 28;
 
-void Set(FXBase::Node* node, const char* group, const char* name, const std::string& text)
-{
-    FXBase::Property* p = node->PropertyManager::FindProperty(group, name);
-    ASSERT_NE(p, nullptr) << name;
-    p->SetValueFromString(text);
-    node->OnPropertyChanged(p);
-}
+using FXBase::RootDoubles::SetProperty;
 
 FwdNodeHierarchy* CreateRoot()
 {
     FXBase::Factory factory;
     RegisterFactoryCatalogues(factory);
     return dynamic_cast<FwdNodeHierarchy*>(factory.CreateEffect(FwdNodeHierarchy::kClassId));
+}
+
+// A new layer holding a root from the catalogue; the layer keeps the only reference.
+FXBase::Layer* NewLayerWithRoot(FwdNodeHierarchy** root)
+{
+    *root = CreateRoot();
+    auto* layer = new FXBase::Layer();
+    if (*root) {
+        layer->AddNode(*root);
+        (*root)->Release();
+    }
+    return layer;
 }
 
 TEST(FwdNodeHierarchyCatalogue, TheRootIsListedAndCreatedByItsClassId)
@@ -98,13 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FwdRootDefaults,
                                            DefaultRow{"Antialiasing - Blend-Aware", "", 0},
                                            DefaultRow{"Output Render Layers Side By Side", "Output Layers Side By Side", 0},
                                            DefaultRow{"Flip All Polygon Culling", "", 0}),
-                         [](const ::testing::TestParamInfo<DefaultRow>& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(c)))
-                                     name += c;
-                             return name;
-                         });
+                         TestSupport::NameFromLabel());
 
 TEST(FwdNodeHierarchy, PreviewIsNotSavedAndTheBaseAnswersTheSwitches)
 {
@@ -184,10 +186,9 @@ TEST(FwdNodeHierarchy, EventsRequestSceneResets)
 
 TEST(FwdNodeHierarchy, RendersWithoutDocumentOrDevice)
 {
-    FwdNodeHierarchy* root = CreateRoot();
-    FXBase::Layer* layer = new FXBase::Layer();
-    layer->AddNode(root);
-    root->Release();
+    FwdNodeHierarchy* root = nullptr;
+    FXBase::Layer* layer = NewLayerWithRoot(&root);
+    ASSERT_NE(root, nullptr);
     FXBase::RenderContext frame;
     frame.localTime = 250.0;
     layer->Render(frame);
@@ -199,25 +200,59 @@ TEST(FwdNodeHierarchy, RendersWithoutDocumentOrDevice)
     layer->Release();
 }
 
-class FwdNodeHierarchyRender : public TestSupport::D3D11DeviceTest {};
+class FwdNodeHierarchyRender : public TestSupport::D3D11DeviceTest {
+protected:
+    void TearDown() override
+    {
+        if (target)
+            target->Release();
+        D3D11DeviceTest::TearDown();
+    }
+
+    // A black square target of this side, pushed as the device's output.
+    void PushBlackTarget(uint32_t side)
+    {
+        target = new D3D11::RenderTarget();
+        targetSide = side;
+        ASSERT_TRUE(target->Create(side, side, kRGBA8, 1));
+        target->Clear(0xFF000000);
+        D3D11::RenderTarget* targets[] = {target};
+        device->PushRenderTargets(targets, 1, nullptr, false);
+    }
+
+    std::vector<uint8_t> ReadTarget()
+    {
+        return ReadTexture(target->GetTexture()->GetTexture(), targetSide, targetSide, kRGBA8, 4);
+    }
+
+    // Every texel of the 4x4 target holds the background colour 0.2, 0.4, 0.6, opaque.
+    void ExpectBackgroundEverywhere()
+    {
+        const std::vector<uint8_t> bytes = ReadTarget();
+        ASSERT_EQ(bytes.size(), 64u);
+        for (size_t i = 0; i < 16; ++i) {
+            EXPECT_NEAR(bytes[i * 4 + 0], 51, 1) << i;
+            EXPECT_NEAR(bytes[i * 4 + 1], 102, 1) << i;
+            EXPECT_NEAR(bytes[i * 4 + 2], 153, 1) << i;
+            EXPECT_EQ(bytes[i * 4 + 3], 255) << i;
+        }
+    }
+
+    D3D11::RenderTarget* target = nullptr;
+    uint32_t targetSide = 0;
+};
 
 TEST_F(FwdNodeHierarchyRender, AFrameClearsTheTargetToTheBackgroundColour)
 {
     FXBase::Document document;
-    FwdNodeHierarchy* root = CreateRoot();
+    FwdNodeHierarchy* root = nullptr;
+    FXBase::Layer* layer = NewLayerWithRoot(&root);
     ASSERT_NE(root, nullptr);
-    FXBase::Layer* layer = new FXBase::Layer();
-    layer->AddNode(root);
-    root->Release();
     layer->RebuildHierarchy(false, false);
     ASSERT_TRUE(root->Initialise());
-    Set(root, "Attributes", "Background Colour", "0.2,0.4,0.6,1.0");
+    SetProperty(root, "Attributes", "Background Colour", "0.2,0.4,0.6,1.0");
 
-    auto* target = new D3D11::RenderTarget();
-    ASSERT_TRUE(target->Create(4, 4, kRGBA8, 1));
-    target->Clear(0xFF000000);
-    D3D11::RenderTarget* targets[] = {target};
-    device->PushRenderTargets(targets, 1, nullptr, false);
+    ASSERT_NO_FATAL_FAILURE(PushBlackTarget(4));
 
     FXBase::RenderContext frame;
     frame.localTime = 6000.0;
@@ -229,15 +264,7 @@ TEST_F(FwdNodeHierarchyRender, AFrameClearsTheTargetToTheBackgroundColour)
     EXPECT_EQ(root->GetRenderContext()->renderRect[2], 4);
     EXPECT_EQ(root->GetRenderContext()->renderRect[3], 4);
     EXPECT_EQ(device->renderWidth, 1920);  // the document's output size
-    const std::vector<uint8_t> bytes = ReadTexture(target->GetTexture()->GetTexture(), 4, 4, kRGBA8, 4);
-    ASSERT_EQ(bytes.size(), 64u);
-    for (size_t i = 0; i < 16; ++i) {
-        EXPECT_NEAR(bytes[i * 4 + 0], 51, 1) << i;
-        EXPECT_NEAR(bytes[i * 4 + 1], 102, 1) << i;
-        EXPECT_NEAR(bytes[i * 4 + 2], 153, 1) << i;
-        EXPECT_EQ(bytes[i * 4 + 3], 255) << i;
-    }
-    target->Release();
+    ExpectBackgroundEverywhere();
     layer->Release();
 }
 
@@ -282,26 +309,14 @@ TEST_F(FwdNodeHierarchyRender, ALoadedLayerRendersItsBackgroundColour)
     EXPECT_EQ(root->currentCamera, -1);
     EXPECT_FLOAT_EQ(root->compositionColour[0], 1.0f);  // stored under the older name
 
-    auto* target = new D3D11::RenderTarget();
-    ASSERT_TRUE(target->Create(4, 4, kRGBA8, 1));
-    target->Clear(0xFF000000);
-    D3D11::RenderTarget* targets[] = {target};
-    device->PushRenderTargets(targets, 1, nullptr, false);
+    ASSERT_NO_FATAL_FAILURE(PushBlackTarget(4));
     FXBase::RenderContext frame;
     frame.localTime = 3000.0;
     layer->Render(frame);
     device->PopRenderTargets();
 
     EXPECT_DOUBLE_EQ(root->GetRenderContext()->time, 0.5);
-    const std::vector<uint8_t> bytes = ReadTexture(target->GetTexture()->GetTexture(), 4, 4, kRGBA8, 4);
-    ASSERT_EQ(bytes.size(), 64u);
-    for (size_t i = 0; i < 16; ++i) {
-        EXPECT_NEAR(bytes[i * 4 + 0], 51, 1) << i;
-        EXPECT_NEAR(bytes[i * 4 + 1], 102, 1) << i;
-        EXPECT_NEAR(bytes[i * 4 + 2], 153, 1) << i;
-        EXPECT_EQ(bytes[i * 4 + 3], 255) << i;
-    }
-    target->Release();
+    ExpectBackgroundEverywhere();
     delete document;
     registry->Release();
 }
@@ -310,14 +325,13 @@ TEST_F(FwdNodeHierarchyRender, CustomResolutionIsClampedAndSideBySideHalvesTheWi
 {
     FXBase::Document document;
     document.settings.outputResizeMode = 1;
-    FwdNodeHierarchy* root = CreateRoot();
-    FXBase::Layer* layer = new FXBase::Layer();
-    layer->AddNode(root);
-    root->Release();
-    Set(root, "Attributes", "Width", "2");
-    Set(root, "Attributes", "Height", "20000");
-    Set(root, "Attributes", "Composition Resolution", "1");
-    Set(root, "Attributes", "Output Render Layers Side By Side", "1");
+    FwdNodeHierarchy* root = nullptr;
+    FXBase::Layer* layer = NewLayerWithRoot(&root);
+    ASSERT_NE(root, nullptr);
+    SetProperty(root, "Attributes", "Width", "2");
+    SetProperty(root, "Attributes", "Height", "20000");
+    SetProperty(root, "Attributes", "Composition Resolution", "1");
+    SetProperty(root, "Attributes", "Output Render Layers Side By Side", "1");
     FXBase::RenderContext frame;
     layer->Render(frame);
     EXPECT_EQ(device->renderWidth, 4);
@@ -329,26 +343,20 @@ TEST_F(FwdNodeHierarchyRender, CustomResolutionIsClampedAndSideBySideHalvesTheWi
 
 TEST_F(FwdNodeHierarchyRender, DoNotRenderLeavesTheTarget)
 {
-    FwdNodeHierarchy* root = CreateRoot();
-    FXBase::Layer* layer = new FXBase::Layer();
-    layer->AddNode(root);
-    root->Release();
-    Set(root, "Attributes", "Background Colour", "1,1,1,1");
-    Set(root, "Attributes", "Composite Blend Mode", "9");
-    auto* target = new D3D11::RenderTarget();
-    ASSERT_TRUE(target->Create(2, 2, kRGBA8, 1));
-    target->Clear(0xFF000000);
-    D3D11::RenderTarget* targets[] = {target};
-    device->PushRenderTargets(targets, 1, nullptr, false);
+    FwdNodeHierarchy* root = nullptr;
+    FXBase::Layer* layer = NewLayerWithRoot(&root);
+    ASSERT_NE(root, nullptr);
+    SetProperty(root, "Attributes", "Background Colour", "1,1,1,1");
+    SetProperty(root, "Attributes", "Composite Blend Mode", "9");
+    ASSERT_NO_FATAL_FAILURE(PushBlackTarget(2));
     FXBase::RenderContext frame;
     layer->Render(frame);
     device->PopRenderTargets();
-    const std::vector<uint8_t> bytes = ReadTexture(target->GetTexture()->GetTexture(), 2, 2, kRGBA8, 4);
+    const std::vector<uint8_t> bytes = ReadTarget();
     ASSERT_EQ(bytes.size(), 16u);
     EXPECT_EQ(bytes[0], 0);
     EXPECT_EQ(bytes[3], 255);
     EXPECT_EQ(root->renderedFrames, 1);
-    target->Release();
     layer->Release();
 }
 

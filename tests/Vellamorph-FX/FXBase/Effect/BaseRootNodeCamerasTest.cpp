@@ -14,20 +14,6 @@ namespace {
 
 using namespace RootDoubles;
 
-void SetProperty(Node* node, const char* group, const char* name, const std::string& text)
-{
-    Property* p = node->PropertyManager::FindProperty(group, name);
-    ASSERT_NE(p, nullptr) << name;
-    p->SetValueFromString(text);
-    node->OnPropertyChanged(p);
-}
-
-float Value(Node* node, const char* group, const char* name)
-{
-    auto* p = dynamic_cast<PropertyNumber*>(node->PropertyManager::FindProperty(group, name));
-    return p ? p->GetChannel(0) : -12345.0f;
-}
-
 TEST(BaseRootNodeCameras, BuiltInViewsAreSetUpAtConstruction)
 {
     auto* root = new TestRoot();
@@ -179,10 +165,10 @@ TEST(BaseRootNodeCameras, FramingANonTransformNodeMovesTheOrbitPivot)
     l.Rebuild();
     SetProperty(l.root, "Attributes", "Current Camera", "4");
     SetProperty(l.root, "Perspective Camera", "Current Camera Focus Node", "T");
-    EXPECT_FLOAT_EQ(Value(l.root, "Perspective Camera", "Orbit Camera Position X"), 1.0f);
-    EXPECT_FLOAT_EQ(Value(l.root, "Perspective Camera", "Orbit Camera Position Y"), 2.0f);
-    EXPECT_FLOAT_EQ(Value(l.root, "Perspective Camera", "Orbit Camera Position Z"), 3.0f);
-    EXPECT_FLOAT_EQ(Value(l.root, "Perspective Camera", "Orbit Camera Distance"), 15.0f);
+    EXPECT_FLOAT_EQ(NumberValue(l.root, "Perspective Camera", "Orbit Camera Position X"), 1.0f);
+    EXPECT_FLOAT_EQ(NumberValue(l.root, "Perspective Camera", "Orbit Camera Position Y"), 2.0f);
+    EXPECT_FLOAT_EQ(NumberValue(l.root, "Perspective Camera", "Orbit Camera Position Z"), 3.0f);
+    EXPECT_FLOAT_EQ(NumberValue(l.root, "Perspective Camera", "Orbit Camera Distance"), 15.0f);
     EXPECT_EQ(l.root->focusNode, "");
 }
 
@@ -197,8 +183,8 @@ TEST(BaseRootNodeCameras, FramingAPointSizedTransformNodeGivesDistanceOne)
     // The perspective view looks along +Z until it is turned.
     l.root->perspectiveView.ComputeLocalTransform(nullptr);
     SetProperty(l.root, "Perspective Camera", "Current Camera Focus Node", "T");
-    EXPECT_FLOAT_EQ(Value(l.root, "Perspective Camera", "Perspective Camera Position X"), 4.0f);
-    EXPECT_FLOAT_EQ(Value(l.root, "Perspective Camera", "Perspective Camera Position Z"), -1.0f);
+    EXPECT_FLOAT_EQ(NumberValue(l.root, "Perspective Camera", "Perspective Camera Position X"), 4.0f);
+    EXPECT_FLOAT_EQ(NumberValue(l.root, "Perspective Camera", "Perspective Camera Position Z"), -1.0f);
 }
 
 TEST(BaseRootNodeCameras, PrepareRenderCopiesTheViewportState)

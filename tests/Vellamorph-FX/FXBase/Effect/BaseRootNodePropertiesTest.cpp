@@ -7,6 +7,8 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
+#include "tests/Support/TestNames.h"
+#include "tests/Vellamorph-FX/FXBase/Effect/RootTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,10 @@
 
 namespace Vellamorph::FXBase {
 namespace {
+
+using RootDoubles::NumberValue;
+using RootDoubles::SetProperty;
+using TestSupport::LettersAndDigits;
 
 class RecordingListener : public DocumentEventListener {
 public:
@@ -28,23 +34,9 @@ public:
     std::vector<void*> senders;
 };
 
-float Channel(Node* node, const char* group, const char* name, uint32_t channel = 0)
-{
-    auto* p = dynamic_cast<PropertyNumber*>(node->PropertyManager::FindProperty(group, name));
-    return p ? p->GetChannel(channel) : -12345.0f;
-}
-
 Property* Find(Node* node, const char* group, const char* name)
 {
     return node->PropertyManager::FindProperty(group, name);
-}
-
-void SetNumber(Node* node, const char* group, const char* name, const std::string& text)
-{
-    Property* p = Find(node, group, name);
-    ASSERT_NE(p, nullptr) << name;
-    p->SetValueFromString(text);
-    node->OnPropertyChanged(p);
 }
 
 struct DefaultRow {
@@ -94,13 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultRow{"Perspective Camera", "Orbit Camera Rotation Y", "0.785398"},
                       DefaultRow{"Perspective Camera", "Orbit Camera Distance", "15"},
                       DefaultRow{"Perspective Camera", "Current Camera Focus Node", ""}),
-    [](const ::testing::TestParamInfo<DefaultRow>& info) {
-        std::string name;
-        for (const char c : std::string(info.param.name))
-            if (std::isalnum(static_cast<unsigned char>(c)))
-                name += c;
-        return name;
-    });
+    TestSupport::NameFromLabel());
 
 TEST(BaseRootNode, GroupsComeInDeclarationOrderAndTheCategoryHasNoTime)
 {
@@ -140,7 +126,7 @@ TEST(BaseRootNode, CurrentCameraBecomesThePlayingCameraInThePlayer)
     EXPECT_EQ(root->currentCamera, 4);
     ASSERT_TRUE(root->Initialise());
     EXPECT_EQ(root->currentCamera, -1);
-    EXPECT_FLOAT_EQ(Channel(root, "Attributes", "Current Camera"), -1.0f);
+    EXPECT_FLOAT_EQ(NumberValue(root, "Attributes", "Current Camera"), -1.0f);
     EXPECT_EQ(root->creators, "Ann, Bo");
     EXPECT_EQ(Find(root, "Information", "Creators")->GetValueString(), "Ann, Bo");
     root->Release();
@@ -173,7 +159,7 @@ TEST(BaseRootNode, CustomResolutionStartsFromTheOutputSize)
     document.settings.outputHeight = 720;
     auto* root = new BaseRootNode();
     EXPECT_EQ(root->GetCompositionSize(), std::make_pair(1280, 720));
-    SetNumber(root, "Attributes", "Composition Resolution", "1");
+    SetProperty(root, "Attributes", "Composition Resolution", "1");
     EXPECT_EQ(root->width, 1280);
     EXPECT_EQ(root->height, 720);
     EXPECT_EQ(Find(root, "Attributes", "Width")->GetValueString(), "1280");
@@ -186,9 +172,9 @@ TEST(BaseRootNode, CustomResolutionKeepsSetSizes)
 {
     Document document;
     auto* root = new BaseRootNode();
-    SetNumber(root, "Attributes", "Width", "640");
-    SetNumber(root, "Attributes", "Height", "0");
-    SetNumber(root, "Attributes", "Composition Resolution", "1");
+    SetProperty(root, "Attributes", "Width", "640");
+    SetProperty(root, "Attributes", "Height", "0");
+    SetProperty(root, "Attributes", "Composition Resolution", "1");
     EXPECT_EQ(root->width, 640);
     EXPECT_EQ(root->height, 1080);
     EXPECT_EQ(root->GetCompositionSize(), std::make_pair(640, 1080));
@@ -230,11 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RootEditable,
                                            EditableRow{1, "Perspective Camera Zoom", false},
                                            EditableRow{0, "Background Colour", true}),
                          [](const ::testing::TestParamInfo<EditableRow>& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(c)))
-                                     name += c;
-                             return name + "Resolution" + std::to_string(info.param.resolution);
+                             return LettersAndDigits(info.param.name) + "Resolution" +
+                                    std::to_string(info.param.resolution);
                          });
 
 struct WidgetRow {
@@ -265,13 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RootWidgets,
                                            WidgetRow{"Background Colour", 1}, WidgetRow{"Composition Colour", 1},
                                            WidgetRow{"Preview In Viewport", 27}, WidgetRow{"Width", 25},
                                            WidgetRow{"Height", 25}),
-                         [](const ::testing::TestParamInfo<WidgetRow>& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(c)))
-                                     name += c;
-                             return name;
-                         });
+                         TestSupport::NameFromLabel());
 
 TEST(BaseRootNode, EnumerationItemsOfTheRootLists)
 {
@@ -341,9 +318,9 @@ TEST(BaseRootNode, CompositionColourPacksTheLayerColour)
     Layer* layer = new Layer();
     auto* root = new BaseRootNode();
     layer->AddNode(root);
-    SetNumber(root, "Attributes", "Composition Colour", "0.39,0.39,0.39,1.0");
+    SetProperty(root, "Attributes", "Composition Colour", "0.39,0.39,0.39,1.0");
     EXPECT_EQ(static_cast<uint32_t>(layer->colour), 0xFF636363u);
-    SetNumber(root, "Attributes", "Composition Colour", "2.0,-1,0.5,0.25");
+    SetProperty(root, "Attributes", "Composition Colour", "2.0,-1,0.5,0.25");
     EXPECT_EQ(static_cast<uint32_t>(layer->colour), 0xFF7F00FFu);
     root->Release();
     layer->Release();
@@ -354,9 +331,9 @@ TEST(BaseRootNode, UseGlobalNodesSetsTheLayerSwitch)
     Layer* layer = new Layer();
     auto* root = new BaseRootNode();
     layer->AddNode(root);
-    SetNumber(root, "Attributes", "Use Global Nodes", "1");
+    SetProperty(root, "Attributes", "Use Global Nodes", "1");
     EXPECT_TRUE(layer->useGlobalNodes);
-    SetNumber(root, "Attributes", "Use Global Nodes", "0");
+    SetProperty(root, "Attributes", "Use Global Nodes", "0");
     EXPECT_FALSE(layer->useGlobalNodes);
     root->Release();
     layer->Release();

@@ -1,16 +1,36 @@
 #pragma once
 // Doubles for the composition-root tests: a root that owns a plain engine scene, document
-// nodes with engine nodes of chosen kinds, and a layer that holds them.
+// nodes with engine nodes of chosen kinds, and a layer that holds them; and property edits and
+// read-backs.
 #include "Vellamorph-Core/Core/System/NodeInput.h"
 #include "Vellamorph-FX/FXBase/Application/Layer.h"
 #include "Vellamorph-FX/FXBase/Effect/BaseRootNode.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-Scenegraph/CameraNode.h"
 #include "Vellamorph-Scenegraph/Scene.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 namespace Vellamorph::FXBase::RootDoubles {
+
+// Sets a property from its text and tells the node, as an edit in the editor does.
+inline void SetProperty(Node* node, const char* group, const char* name, const std::string& text)
+{
+    Property* p = node->PropertyManager::FindProperty(group, name);
+    ASSERT_NE(p, nullptr) << name;
+    p->SetValueFromString(text);
+    node->OnPropertyChanged(p);
+}
+
+// A channel of a number property; -12345 when there is no such number property.
+inline float NumberValue(Node* node, const char* group, const char* name, uint32_t channel = 0)
+{
+    auto* p = dynamic_cast<PropertyNumber*>(node->PropertyManager::FindProperty(group, name));
+    return p ? p->GetChannel(channel) : -12345.0f;
+}
 
 class TestRoot : public BaseRootNode {
 public:
