@@ -23,17 +23,6 @@ constexpr int32_t kFullscreenHotKey = 0xD000;
 // The played document always has the first id.
 constexpr uint32_t kPlayedDocumentId = 1;
 
-// Whether the record saw its automated-testing frame fail to save (records that cannot
-// report it never do).
-template <typename Record>
-bool CaptureFailed(const Record& record)
-{
-    if constexpr (requires { record.captureFailed; })
-        return record.captureFailed != 0;
-    else
-        return false;
-}
-
 FXBase::Scene* SceneAt(const LoadedDocument* record, int32_t index)
 {
     if (!record || !record->document || index < 0)
@@ -179,7 +168,7 @@ int Application::MainLoop()
         }
     }
 
-    const bool captureFailed = played && CaptureFailed(*played);
+    const bool captureFailed = played && played->captureFailed;
     if (first)
         UnregisterHotKey(first->GetHandle(), kFullscreenHotKey);
     UnloadDocuments();

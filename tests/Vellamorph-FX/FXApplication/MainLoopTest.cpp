@@ -10,6 +10,7 @@
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/Events/KeyboardEvent.h"
 #include "Vellamorph-FX/FXBase/Application/Events/MouseEvent.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/Support/OffscreenWindows.h"
 #include "tests/Vellamorph-FX/FXBase/Application/DocumentTreeSupport.h"
 
@@ -416,6 +417,24 @@ TEST_F(MainLoopTest, FullScreenPresentsWithIntervalOne)
     app.GetOptions().syncInterval = 2;
     EXPECT_EQ(app.MainLoop(), 0);
     EXPECT_EQ(device.intervals, (std::vector<int32_t>{1}));
+}
+
+TEST_F(MainLoopTest, AFrameThatCouldNotBeSavedEndsTheRunWithAFailure)
+{
+    // The counting device captures nothing, so the automated-testing frame is never saved.
+    InputLog log;
+    DeviceLog device;
+    TestApplication app;
+    app.GiveDevice(device, 64, 48);
+    app.AddPlayedDocument(log, 1000000, 0);
+    app.GetOptions().projectPath = u"/shows/opening";
+    app.GetOptions().automatedTesting = true;
+    app.GetOptions().automatedTestingValue = 1;
+    app.GetOptions().automatedTestingFolder = u"/out";
+    TestSupport::LogCapture capture;
+    EXPECT_EQ(app.MainLoop(), -1);
+    EXPECT_EQ(device.frames, 2);
+    EXPECT_TRUE(capture.Contains("Application::MainLoop: the automated-testing frame could not be saved"));
 }
 
 TEST_F(MainLoopTest, HeadlessWithoutADocumentEndsAtOnce)

@@ -106,6 +106,18 @@ TEST(PlayDocument, SecondSceneOfTwoPlays)
     EXPECT_TRUE(std::filesystem::exists(folder / "Show.png"));
 }
 
+TEST(PlayDocument, AFrameThatCannotBeSavedIsAFailure)
+{
+    TempFolder folder;
+    const std::string player = PackPlayer(folder, {{u"Vellamorph.script", PlayableScript(kMagenta)}}, kPassword, "Show");
+    // The folder is a file: nothing can be saved below it.
+    const std::string blocked = folder.Write("blocked", "not a folder");
+    const RunResult r =
+        RunPlayer(folder, player, std::string("+password ") + kPassword + " " + HeadlessCapture(0, blocked));
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("the automated-testing frame could not be saved"), std::string::npos) << r.out;
+}
+
 TEST(PlayDocument, WrongPasswordExitsWith255AndWritesNoFrame)
 {
     TempFolder folder;
