@@ -1,8 +1,8 @@
 // The player's message pump and frame loop, and the output window's message reactions.
 #include "Platform/Window/InputState.h"
-#include "Platform/Window/WindowMonitor.h"
 #include "Platform/Window/WindowConstants.h"
 #include "Platform/Window/WindowMessages.h"
+#include "Platform/Window/WindowMonitor.h"
 #include "Vellamorph-Core/Core/Renderer/BaseRenderDevice.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-FX/FXApplication/Application.h"

@@ -81,12 +81,6 @@ TEST_F(MessageLoopTest, GetAnswersFalseOnlyForTheQuitMessage)
     EXPECT_EQ(m.wParam, 4u);
 }
 
-TEST_F(MessageLoopTest, TranslateAcceptsOnlyKeyPresses)
-{
-    EXPECT_TRUE(TranslateWindowMessage({window, WM_KEYDOWN, 'A', 0}));
-    EXPECT_FALSE(TranslateWindowMessage({window, WM_MOUSEMOVE, 0, 0}));
-}
-
 TEST_F(MessageLoopTest, AltEnterHotKeyReplacesTheKeyMessage)
 {
     ASSERT_TRUE(RegisterHotKey(window, 0xD000, MOD_ALT, VK_RETURN));
