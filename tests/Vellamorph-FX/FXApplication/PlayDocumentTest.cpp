@@ -82,6 +82,21 @@ TEST(PlayDocument, PackedProjectPlaysHeadlessAndSavesItsFrame)
     }
 }
 
+TEST(PlayDocument, WindowedRunPumpsMessagesAndPlaysToItsEnd)
+{
+    TempFolder folder;
+    const std::string player = PackPlayer(folder, {{u"Vellamorph.script", PlayableScript(kMagenta)}}, kPassword, "Show");
+    const std::string log = folder / "player.log";
+    // An output window on SDL's offscreen driver: never seen, display or not.
+    const RunResult r = RunPlayer(folder, "/usr/bin/env",
+                                  "SDL_VIDEODRIVER=offscreen '" + player + "' +password " + kPassword +
+                                      " +nosetup 1 +windowed 1 +width 640 +height 360 +automatedtesting 2 " +
+                                      folder.Path() + " +logfile " + log);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadBytes(log).find(" : Closing window\r\n"), std::string::npos) << ReadBytes(log);
+    EXPECT_TRUE(DecodePng(folder / "Show.png").loaded) << r.err;
+}
+
 TEST(PlayDocument, SceneIndexBeyondTheScenesExitsWith255)
 {
     TempFolder folder;
