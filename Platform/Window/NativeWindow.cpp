@@ -31,6 +31,7 @@ struct WindowRecord {
     WindowHandle parent = nullptr;
     std::map<std::string, void*, std::less<>> properties;
     bool destroying = false;
+    bool minimized = false;
 };
 
 struct Registry {
@@ -338,7 +339,25 @@ bool ShowNativeWindow(WindowHandle window, int32_t showCommand)
     SDL_ShowWindow(r->sdl);
     if (showCommand == SW_MINIMIZE)
         SDL_MinimizeWindow(r->sdl);
+    else if (showCommand == SW_RESTORE)
+        SDL_RestoreWindow(r->sdl);
+    // Kept here rather than read from SDL: drivers without a window manager (offscreen)
+    // never report the minimised state back.
+    if (showCommand == SW_MINIMIZE || showCommand == SW_RESTORE)
+        r->minimized = showCommand == SW_MINIMIZE;
     return true;
+}
+
+bool IsWindowMinimized(WindowHandle window)
+{
+    WindowRecord* r = Find(window);
+    return r && r->minimized;
+}
+
+void NoteWindowMinimized(WindowHandle window, bool minimized)
+{
+    if (WindowRecord* r = Find(window))
+        r->minimized = minimized;
 }
 
 bool BringWindowToFront(WindowHandle window)

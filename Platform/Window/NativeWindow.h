@@ -71,6 +71,10 @@ bool SetWindowStyle(WindowHandle window, uint32_t style);
 // Moves and sizes the window's outer rectangle.
 bool MoveNativeWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height);
 bool ShowNativeWindow(WindowHandle window, int32_t showCommand);
+// Whether the window is minimised (SW_MINIMIZE, or the window manager minimised it).
+bool IsWindowMinimized(WindowHandle window);
+// Records a minimise or restore the window manager reported.
+void NoteWindowMinimized(WindowHandle window, bool minimized);
 bool BringWindowToFront(WindowHandle window);
 bool SetKeyboardFocus(WindowHandle window);
 

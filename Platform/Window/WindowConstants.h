@@ -13,10 +13,13 @@ constexpr uint32_t WM_SIZE = 0x0005;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
+constexpr uint32_t WM_SETICON = 0x0080;
+constexpr uint32_t WM_NCHITTEST = 0x0084;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_KEYUP = 0x0101;
 constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
 constexpr uint32_t WM_SYSKEYUP = 0x0105;
+constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
@@ -25,6 +28,26 @@ constexpr uint32_t WM_RBUTTONUP = 0x0205;
 constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr uint32_t WM_MBUTTONUP = 0x0208;
 constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+constexpr uint32_t WM_CAPTURECHANGED = 0x0215;
+constexpr uint32_t WM_TOUCH = 0x0240;
+constexpr uint32_t WM_HOTKEY = 0x0312;
+
+// WM_SETICON sizes (wParam)
+constexpr uint64_t ICON_SMALL = 0;
+constexpr uint64_t ICON_BIG = 1;
+
+// WM_SYSCOMMAND commands (wParam)
+constexpr uint64_t SC_SIZE = 0xF000;
+constexpr uint64_t SC_MOVE = 0xF010;
+constexpr uint64_t SC_MINIMIZE = 0xF020;
+constexpr uint64_t SC_MAXIMIZE = 0xF030;
+constexpr uint64_t SC_KEYMENU = 0xF100;
+constexpr uint64_t SC_MONITORPOWER = 0xF170;
+
+// Hot-key modifiers
+constexpr uint32_t MOD_ALT = 0x0001;
+constexpr uint32_t MOD_CONTROL = 0x0002;
+constexpr uint32_t MOD_SHIFT = 0x0004;
 
 // WM_SIZE codes (wParam)
 constexpr uint64_t SIZE_RESTORED = 0;
@@ -60,6 +83,7 @@ constexpr uint32_t CS_OWNDC = 0x0020;
 constexpr int32_t SW_HIDE = 0;
 constexpr int32_t SW_SHOW = 5;
 constexpr int32_t SW_MINIMIZE = 6;
+constexpr int32_t SW_RESTORE = 9;
 constexpr int32_t SW_SHOWDEFAULT = 10;
 
 // Virtual-key codes; letters and digits are their upper-case ASCII codes.

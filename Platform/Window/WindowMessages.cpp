@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <vector>
 
 namespace Vellamorph::Platform {
 
@@ -19,6 +20,45 @@ std::deque<WindowMessage>& Queue()
 void Push(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
 {
     Queue().push_back({window, message, wParam, lParam});
+}
+
+struct HotKey {
+    WindowHandle window = nullptr;
+    int32_t id = 0;
+    uint32_t modifiers = 0;
+    uint32_t virtualKey = 0;
+};
+
+std::vector<HotKey>& HotKeys()
+{
+    static std::vector<HotKey> keys;
+    return keys;
+}
+
+uint32_t HotKeyModifiers(uint16_t mod)
+{
+    uint32_t modifiers = 0;
+    if (mod & KMOD_ALT)
+        modifiers |= MOD_ALT;
+    if (mod & KMOD_CTRL)
+        modifiers |= MOD_CONTROL;
+    if (mod & KMOD_SHIFT)
+        modifiers |= MOD_SHIFT;
+    return modifiers;
+}
+
+// A registered combination is taken from the key stream and arrives as WM_HOTKEY instead,
+// as the system does with its hot keys. The first registration of the combination wins.
+bool PushHotKey(uint32_t virtualKey, uint16_t mod)
+{
+    const uint32_t modifiers = HotKeyModifiers(mod);
+    for (const HotKey& key : HotKeys()) {
+        if (key.virtualKey == virtualKey && key.modifiers == modifiers && IsNativeWindow(key.window)) {
+            Push(key.window, WM_HOTKEY, static_cast<uint64_t>(key.id), PackWords(int32_t(modifiers), int32_t(virtualKey)));
+            return true;
+        }
+    }
+    return false;
 }
 
 uint64_t MouseKeyState()
@@ -46,10 +86,12 @@ void TranslateWindowEvent(WindowHandle w, const SDL_WindowEvent& e)
         Push(w, WM_SIZE, SIZE_RESTORED, PackWords(e.data1, e.data2));
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+        NoteWindowMinimized(w, true);
         Push(w, WM_SIZE, SIZE_MINIMIZED, 0);
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED: {
+        NoteWindowMinimized(w, false);
         int width = 0, height = 0;
         if (SDL_Window* sdl = SDL_GetWindowFromID(e.windowID))
             SDL_GetWindowSize(sdl, &width, &height);
@@ -88,6 +130,8 @@ void Translate(const SDL_Event& e)
         // With Alt held keys arrive as system keys, so Alt+Enter is not an Enter.
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         const bool down = e.type == SDL_KEYDOWN;
+        if (down && !e.key.repeat && PushHotKey(vk, e.key.keysym.mod))
+            break;
         const uint32_t message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
         int64_t lParam = 1 | (int64_t(e.key.keysym.scancode & 0xFF) << 16);
         if (alt)
@@ -178,6 +222,61 @@ bool WaitForMessage(WindowMessage& out, int32_t timeoutMs)
 {
     PumpSdl(timeoutMs);
     return Take(out);
+}
+
+bool PeekWindowMessage(WindowMessage& out, bool remove)
+{
+    PumpSdl(0);
+    auto& q = Queue();
+    if (q.empty())
+        return false;
+    out = q.front();
+    if (remove)
+        q.pop_front();
+    return true;
+}
+
+bool GetWindowMessage(WindowMessage& out)
+{
+    // SDL wakes the wait for its own events only; the timeout bounds the wait for a
+    // message posted meanwhile.
+    while (!WaitForMessage(out, 100)) {
+    }
+    return out.message != WM_QUIT;
+}
+
+bool TranslateWindowMessage(const WindowMessage& message)
+{
+    // Character messages come from key messages on the system; nothing here reads them,
+    // so no WM_CHAR is made.
+    return message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+}
+
+bool RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers, uint32_t virtualKey)
+{
+    if (!IsNativeWindow(window) || virtualKey == 0)
+        return false;
+    for (const HotKey& key : HotKeys()) {
+        // The combination belongs to its first owner, as on the system.
+        if (key.virtualKey == virtualKey && key.modifiers == modifiers && IsNativeWindow(key.window))
+            return false;
+        if (key.window == window && key.id == id)
+            return false;
+    }
+    HotKeys().push_back({window, id, modifiers, virtualKey});
+    return true;
+}
+
+bool UnregisterHotKey(WindowHandle window, int32_t id)
+{
+    auto& keys = HotKeys();
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it->window == window && it->id == id) {
+            keys.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 int64_t DispatchMessageToWindow(const WindowMessage& message)

@@ -23,6 +23,17 @@ void PostQuit(int32_t exitCode);
 bool PollMessage(WindowMessage& out);
 // As PollMessage, but waits up to timeoutMs for an event when the queue is empty.
 bool WaitForMessage(WindowMessage& out, int32_t timeoutMs);
+// The next message, taken from the queue when remove is set; false when none waits.
+bool PeekWindowMessage(WindowMessage& out, bool remove);
+// Waits until a message arrives and takes it; false when it is WM_QUIT.
+bool GetWindowMessage(WindowMessage& out);
+// The key-to-character step of the message loop: true for a key press it would translate.
+bool TranslateWindowMessage(const WindowMessage& message);
+// Alt+Enter and the like: the key press with exactly these modifiers (MOD_*) arrives as
+// WM_HOTKEY to the window, wParam the id, lParam the modifiers and the key in its words,
+// instead of as a key message. False for a gone window or a combination already taken.
+bool RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers, uint32_t virtualKey);
+bool UnregisterHotKey(WindowHandle window, int32_t id);
 // Hands a message to its window's procedure; 0 for the quit message or a gone window.
 int64_t DispatchMessageToWindow(const WindowMessage& message);
 // Drops every queued message (a fresh start, as for a new message loop).

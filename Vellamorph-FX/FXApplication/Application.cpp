@@ -110,16 +110,7 @@ void Application::ReleaseProject()
     }
 }
 
-int64_t Application::OnWindowEvent(Core::Window*, uint32_t, uint64_t, int64_t) { return 0; }
-
 bool Application::ShowMouseCursor() { return false; }
-
-int Application::MainLoop()
-{
-    // Nothing plays yet: shut down what start-up opened and end with the quit code.
-    ReleaseProject();
-    return 0;
-}
 
 void Application::SetCatalogueRegistrations(CatalogueRegistration fxBase, CatalogueRegistration pluginFwd)
 {

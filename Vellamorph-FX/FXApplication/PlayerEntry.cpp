@@ -10,10 +10,11 @@ namespace Vellamorph::FXApplication {
 int RunPlayer(CommandLineArgs& args)
 {
     auto client = std::make_unique<Stagerun::Client>();
-    if (!client->Init(args) || !client->OpenProjectFile(false))
+    // Each step logs its own failure; a later step never runs after a failed one.
+    if (!client->Init(args) || !client->OpenProjectFile(false) || !client->CreateRenderDevice(false) ||
+        client->LoadDocument() == 0)
         return -1;
-    // The render device, the output window and the document load follow here once they
-    // exist; start-up ends with the project's settings taken.
+    // The output window's big icon is skipped: this build embeds no icon resource.
     return client->MainLoop();
 }
 

@@ -1,58 +1,29 @@
 // Runs the built player executable on packed projects and checks its exit status and logs.
-#include "ProjectZip.h"
-#include "tests/Support/TempFolder.h"
+#include "PlayerRun.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 
 namespace Vellamorph::FXApplication {
 namespace {
 
+using TestSupport::HeadlessCapture;
+using TestSupport::PackPlayer;
+using TestSupport::PlayableScript;
 using TestSupport::ReadBytes;
+using TestSupport::RunPlayer;
+using TestSupport::RunResult;
 using TestSupport::TempFolder;
 using TestSupport::WriteBytes;
 using TestSupport::WriteZip;
 
 const std::string kScript = "<Vellamorph><Settings><Title value=\"Show\"/></Settings></Vellamorph>";
+// A project that plays: it ends once its first frame is saved.
+const std::string kPlayable = PlayableScript("1.000000,0.000000,1.000000,1.000000");
 constexpr const char* kPassword = "pk-pass-42";
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Paths come from the test's own temp folder: no quotes in them.
-RunResult RunPlayer(const TempFolder& folder, const std::string& executable, const std::string& arguments)
-{
-    const std::string out = folder / "stdout.txt";
-    const std::string err = folder / "stderr.txt";
-    const std::string command = "'" + executable + "' " + arguments + " > '" + out + "' 2> '" + err + "' < /dev/null";
-    const int raw = std::system(command.c_str());
-    RunResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadBytes(out);
-    result.err = ReadBytes(err);
-    return result;
-}
-
-// A copy of the player with a project zip appended, as a packed project ships.
-std::string PackPlayer(const TempFolder& folder, const TestSupport::ZipEntries& entries, const std::string& password)
-{
-    const std::string zip = folder / "project.zip";
-    WriteZip(zip, entries, password);
-    const std::string player = folder / "Vellamorph";
-    std::filesystem::copy_file(VM_PLAYER_PATH, player);
-    WriteBytes(player, ReadBytes(player) + ReadBytes(zip));
-    std::filesystem::permissions(player, std::filesystem::perms::owner_all);
-    std::filesystem::remove(zip);
-    return player;
-}
 
 TEST(PlayerProcess, FileThatIsNotAZipExitsWith255)
 {
@@ -96,9 +67,11 @@ TEST(PlayerProcess, WrongPasswordExitsWith255AndIsNeverLogged)
 TEST(PlayerProcess, PackedProjectBehindItsOwnExecutableStartsAndLogsToAFile)
 {
     TempFolder folder;
-    const std::string player = PackPlayer(folder, {{u"Vellamorph.script", kScript}, {u"data\\a.txt", "a"}}, kPassword);
+    const std::string player = PackPlayer(folder, {{u"Vellamorph.script", kPlayable}, {u"data\\a.txt", "a"}}, kPassword);
     const std::string log = folder / "player.log";
-    const RunResult r = RunPlayer(folder, player, std::string("+password ") + kPassword + " +logfile " + log);
+    const RunResult r = RunPlayer(folder, player,
+                                  std::string("+password ") + kPassword + " +logfile " + log + " " +
+                                      HeadlessCapture(0, folder.Path()));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("ZipFileArchive::OpenFile: Extracted file Vellamorph.script"), std::string::npos) << r.err;
 
@@ -121,8 +94,8 @@ TEST(PlayerProcess, SavedDocumentBesideTheExecutableIsPlayedAndLogged)
 {
     TempFolder folder;
     const std::string player = PackPlayer(folder, {{u"data\\a.txt", "a"}}, "");
-    const std::string saved = folder.Write("savedDocument.script", kScript);
-    const RunResult r = RunPlayer(folder, player, "+nopassword");
+    const std::string saved = folder.Write("savedDocument.script", kPlayable);
+    const RunResult r = RunPlayer(folder, player, "+nopassword " + HeadlessCapture(0, folder.Path()));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("playing the saved document " + saved), std::string::npos) << r.err;
 }
@@ -144,8 +117,9 @@ TEST(PlayerProcess, HeadlessCopiesTheLogToTheConsole)
 {
     TempFolder folder;
     const std::string zip = folder / "project.zip";
-    WriteZip(zip, {{u"Vellamorph.script", kScript}}, "");
-    const RunResult r = RunPlayer(folder, VM_PLAYER_PATH, "+headless 1 +nopassword +document " + zip);
+    WriteZip(zip, {{u"Vellamorph.script", kPlayable}}, "");
+    const RunResult r =
+        RunPlayer(folder, VM_PLAYER_PATH, "+nopassword +document " + zip + " " + HeadlessCapture(0, folder.Path()));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("\n\r", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("ZipFileArchive::OpenFile: Extracted file Vellamorph.script\n\r"), std::string::npos) << r.out;
