@@ -1,6 +1,7 @@
 #include "Vellamorph-FX/FXApplication/Application.h"
 
 #include "Platform/System/FilePath.h"
+#include "Vellamorph-Core/Core/Renderer/BaseRenderDevice.h"
 #include "Vellamorph-Core/Core/System/BaseFileArchive.h"
 #include "Vellamorph-Core/Core/System/FileStreamWin32.h"
 #include "Vellamorph-Core/Core/System/FileUtils.h"
@@ -13,10 +14,12 @@
 #include "Vellamorph-FX/FXApplication/CommandLineArgs.h"
 #include "Vellamorph-FX/FXApplication/DefaultCatalogues.h"
 #include "Vellamorph-FX/FXApplication/ScriptSettingsReader.h"
+#include "Vellamorph-FX/FXApplication/LoadedDocument.h"
 #include "Vellamorph-FX/FXApplication/LogSinks.h"
 #include "Vellamorph-FX/FXApplication/ShellServices.h"
 #include "Vellamorph-FX/FXBase/Application/Factory.h"
 #include "Vellamorph-FX/FXBase/Application/FactoryManager.h"
+#include "Vellamorph-FX/FXBase/Sound/SoundDevice.h"
 
 #include <cctype>
 #include <climits>
@@ -85,6 +88,7 @@ Application::Application()
 
 Application::~Application()
 {
+    ReleaseStartupObjects();
     ReleaseProject();
     if (m_fileSinkRegistered)
         Core::RemoveLogSink(&FileLogSink);
@@ -92,6 +96,29 @@ Application::~Application()
         Core::RemoveLogSink(&ConsoleLogSink);
     Scrub(m_password);
     Scrub(m_defaultPassword);
+}
+
+void Application::ReleaseStartupObjects()
+{
+    // What a start-up that ended early still holds: the main loop's shut-down releases all
+    // of it on a normal run. The project file is never deleted here.
+    for (LoadedDocument* record : loadedDocuments)
+        delete record;
+    loadedDocuments.clear();
+    ReleaseLoaderImages();
+    if (renderDevice) {
+        renderDevice->Close();
+        renderDevice->RemoveListener(this);
+        delete renderDevice;
+        renderDevice = nullptr;
+    }
+    delete soundDevice;
+    soundDevice = nullptr;
+    for (Core::Window* window : windows) {
+        window->RemoveEventListener(this);
+        window->Release();
+    }
+    windows.Clear();
 }
 
 void Application::ReleaseProject()

@@ -50,7 +50,7 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // The window's messages come with the main loop; nothing is handled yet.
+    // The output window's own messages: quit keys, size changes, system commands, the hot key.
     int64_t OnWindowEvent(Core::Window* window, uint32_t message, uint64_t wParam, int64_t lParam) override;
     // Answers 1 to run, 2 when the user chose Exit.
     virtual int ShowSetupDialog(StartupOptions& options) = 0;
@@ -163,6 +163,7 @@ protected:
     virtual void TickLoaderStopwatch(Core::PerfTimer& stopwatch) { stopwatch.Tick(); }
 
 private:
+    void ReleaseStartupObjects();
     void ReleaseProject();
 
     std::string m_defaultPassword;

@@ -180,23 +180,6 @@ TEST(MonitorQueries, ResolutionAndScaleOfTheDisplayMode)
 // A client whose devices a test can inspect; it gives everything back at the end.
 class DeviceClient : public Stagerun::Client {
 public:
-    ~DeviceClient() override
-    {
-        for (uint32_t i = 0; i < windows.Count(); ++i) {
-            windows[i]->RemoveEventListener(this);
-            windows[i]->Close();
-            windows[i]->Release();
-        }
-        windows.count = 0;
-        if (renderDevice) {
-            renderDevice->RemoveListener(this);
-            renderDevice->Close();
-            delete renderDevice;
-            renderDevice = nullptr;
-        }
-        delete soundDevice;
-        soundDevice = nullptr;
-    }
     int ShowSetupDialog(StartupOptions& o) override
     {
         ++dialogCalls;
@@ -295,6 +278,19 @@ TEST_F(DeviceStep, OpensOneWindowAndTheDeviceOnIt)
     EXPECT_TRUE(log.Contains("SoundDevice.Create"));
     EXPECT_TRUE(log.Contains("Using sound device: No sound"));
     EXPECT_TRUE(log.Contains("SoundDevice.Latency: 0"));
+}
+
+TEST_F(DeviceStep, AStartThatEndsEarlyReleasesTheDeviceAndWindows)
+{
+    Start();
+    ASSERT_TRUE(client->CreateRenderDevice(false));
+    Core::Window* window = client->GetWindows()[0];
+    window->AddRef();
+    ASSERT_EQ(Core::BaseRenderDevice::GetInstance(), client->GetRenderDevice());
+    client.reset();
+    EXPECT_EQ(Core::BaseRenderDevice::GetInstance(), nullptr);
+    // Only the test's own reference is left on the window.
+    EXPECT_EQ(window->Release(), 0);
 }
 
 TEST_F(DeviceStep, ASecondCallReportsTheDeviceAllocated)
