@@ -512,7 +512,12 @@ protected:
     }
     void TearDown() override
     {
-        app.reset();  // gives back the loader images before the device goes
+        // Gives back the loader images before the device goes; the device is the fixture's.
+        if (app) {
+            app->ReleaseLoaderImages();
+            app->renderDevice = nullptr;
+        }
+        app.reset();
         D3D11DeviceTest::TearDown();
     }
     // The RGBA of one pixel of the offscreen frame (half floats).
