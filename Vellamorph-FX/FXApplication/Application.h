@@ -164,6 +164,9 @@ protected:
 
 private:
     void ReleaseProject();
+    // Takes the render device from the plugin when none is held yet; false, reported, when
+    // one is already held or the plugin gives none.
+    bool TakeRenderDeviceFromPlugin();
 
     std::string m_defaultPassword;
     std::string m_password;
