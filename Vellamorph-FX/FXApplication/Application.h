@@ -165,6 +165,12 @@ protected:
 private:
     void ReleaseStartupObjects();
     void ReleaseProject();
+    // Takes the render device from the plugin when none is held yet; false, reported, when
+    // one is already held or the plugin gives none.
+    bool TakeRenderDeviceFromPlugin();
+    // Sizes the output for a loaded record's document and gives the record its chosen scene;
+    // false when the document has no such scene.
+    bool PlaceDocument(LoadedDocument* record);
 
     std::string m_defaultPassword;
     std::string m_password;

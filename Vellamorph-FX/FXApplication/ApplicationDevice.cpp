@@ -197,15 +197,8 @@ float GetMonitorScale(Platform::MonitorId monitor)
 
 bool Application::CreateRenderDevice(bool useUserFolders)
 {
-    if (renderDevice) {
-        ReportError("Renderdevice already allocated.");
+    if (!TakeRenderDeviceFromPlugin())
         return false;
-    }
-    renderDevice = CreateRenderDeviceFromFactory();
-    if (!renderDevice) {
-        ReportError("Unable to create renderdevice from plugin.");
-        return false;
-    }
 
     if (options.showSetupDialog) {
         if (ShowSetupDialog(options) == 2)
@@ -241,6 +234,20 @@ bool Application::CreateRenderDevice(bool useUserFolders)
         DrawLoadingProgress(0.0f);
     }
     InitialiseLoader();
+    return true;
+}
+
+bool Application::TakeRenderDeviceFromPlugin()
+{
+    if (renderDevice) {
+        ReportError("Renderdevice already allocated.");
+        return false;
+    }
+    renderDevice = CreateRenderDeviceFromFactory();
+    if (!renderDevice) {
+        ReportError("Unable to create renderdevice from plugin.");
+        return false;
+    }
     return true;
 }
 
@@ -388,15 +395,8 @@ bool Application::CreateRenderDeviceShared(void* device, void* context)
 
 bool Application::CreateRenderDeviceSharedNoSound(void* device, void* context)
 {
-    if (renderDevice) {
-        ReportError("Renderdevice already allocated.");
+    if (!TakeRenderDeviceFromPlugin())
         return false;
-    }
-    renderDevice = CreateRenderDeviceFromFactory();
-    if (!renderDevice) {
-        ReportError("Unable to create renderdevice from plugin.");
-        return false;
-    }
     if (!renderDevice->CreateFromDevice(device, context)) {
         ReportError("Unable to create renderdevice.");
         return false;

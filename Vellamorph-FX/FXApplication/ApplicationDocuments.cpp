@@ -122,11 +122,7 @@ uint32_t Application::LoadDocument()
         scene->Release();
     }
 
-    SizeOutput(*this, document);
-    LogShellMessage("Loading document completed.");
-
-    record->scene = document->GetScene(static_cast<uint32_t>(options.sceneIndex));
-    if (!record->scene) {
+    if (!PlaceDocument(record)) {
         delete record;
         return 0;
     }
@@ -148,6 +144,14 @@ uint32_t Application::LoadDocument()
     return record->id;
 }
 
+bool Application::PlaceDocument(LoadedDocument* record)
+{
+    SizeOutput(*this, record->document);
+    LogShellMessage("Loading document completed.");
+    record->scene = record->document->GetScene(static_cast<uint32_t>(options.sceneIndex));
+    return record->scene != nullptr;
+}
+
 uint32_t Application::LoadDocumentCopy()
 {
     if (loadedDocuments.empty())
@@ -167,10 +171,7 @@ uint32_t Application::LoadDocumentCopy()
     ForEachLayer(document, [](FXBase::Layer* layer) { SendLayerChange(layer); });
     document->RebuildExposedProperties();
 
-    SizeOutput(*this, document);
-    LogShellMessage("Loading document completed.");
-    record->scene = document->GetScene(static_cast<uint32_t>(options.sceneIndex));
-    if (!record->scene) {
+    if (!PlaceDocument(record)) {
         delete record;
         return 0;
     }

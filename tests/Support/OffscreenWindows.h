@@ -5,6 +5,7 @@
 #include "Platform/Window/WindowMessages.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace Vellamorph::TestSupport {
 
@@ -20,6 +21,17 @@ inline void DrainMessages()
     Platform::WindowMessage m;
     while (Platform::PollMessage(m)) {
     }
+}
+
+// Takes every waiting message and answers those for the window, in order.
+inline std::vector<Platform::WindowMessage> TakeMessagesFor(Platform::WindowHandle window)
+{
+    std::vector<Platform::WindowMessage> out;
+    Platform::WindowMessage m;
+    while (Platform::PollMessage(m))
+        if (m.window == window)
+            out.push_back(m);
+    return out;
 }
 
 } // namespace Vellamorph::TestSupport

@@ -5,6 +5,7 @@
 #include "Platform/Window/WindowConstants.h"
 #include "Platform/Window/WindowMessages.h"
 #include "tests/Support/OffscreenWindows.h"
+#include "tests/Support/TestNames.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -47,12 +48,7 @@ protected:
         e.key.keysym.sym = key;
         e.key.keysym.mod = mod;
         EXPECT_EQ(SDL_PushEvent(&e), 1);
-        std::vector<WindowMessage> out;
-        WindowMessage m;
-        while (PollMessage(m))
-            if (m.window == window)
-                out.push_back(m);
-        return out;
+        return Vellamorph::TestSupport::TakeMessagesFor(window);
     }
 
     WindowHandle window = nullptr;
@@ -178,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModifierCase{"ControlAltShift", SDL_Keymod(KMOD_LCTRL | KMOD_RALT | KMOD_RSHIFT), true, true,
                                    true},
                       ModifierCase{"CapsLockOnly", KMOD_CAPS, false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(MessageLoopTest, WindowMonitorHoldsTheWindowCentreElseThePrimary)
 {

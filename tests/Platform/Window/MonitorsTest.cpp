@@ -1,6 +1,7 @@
 #include "Platform/Window/Monitors.h"
 
 #include "tests/Support/OffscreenWindows.h"
+#include "tests/Support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MonitorFromPointTest,
                          ::testing::Values(PointCase{"Primary", 960, 540, 0}, PointCase{"RightEdgeIsNext", 1920, 0, 1},
                                            PointCase{"Above", 2000, -100, 1}, PointCase{"Outside", -5, 0, kNoMonitor},
                                            PointCase{"BelowAll", 100, 2000, kNoMonitor}),
-                         [](const ::testing::TestParamInfo<PointCase>& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST(Monitors, RectanglesModesAndThePrimary)
 {

@@ -2,6 +2,7 @@
 
 #include "Platform/Window/WindowConstants.h"
 #include "tests/Support/OffscreenWindows.h"
+#include "tests/Support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AdjustCase{"Caption", WS_POPUP | WS_CAPTION, {-3, -26, 643, 483}},
                       AdjustCase{"CaptionSizing", WS_POPUP | WS_CAPTION | WS_THICKFRAME, {-8, -31, 648, 488}},
                       AdjustCase{"SizingOnly", WS_POPUP | WS_THICKFRAME, {-8, -8, 648, 488}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(NativeWindowTest, PropertiesAreKeptByName)
 {

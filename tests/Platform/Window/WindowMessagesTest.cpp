@@ -2,6 +2,7 @@
 
 #include "Platform/Window/WindowConstants.h"
 #include "tests/Support/OffscreenWindows.h"
+#include "tests/Support/TestNames.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -43,12 +44,7 @@ protected:
     std::vector<WindowMessage> Translate(SDL_Event e)
     {
         EXPECT_EQ(SDL_PushEvent(&e), 1);
-        std::vector<WindowMessage> out;
-        WindowMessage m;
-        while (PollMessage(m))
-            if (m.window == window)
-                out.push_back(m);
-        return out;
+        return Vellamorph::TestSupport::TakeMessagesFor(window);
     }
 
     SDL_Event WindowEvent(SDL_WindowEventID id, int32_t a = 0, int32_t b = 0)
@@ -138,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowEventCase{"FocusGained", SDL_WINDOWEVENT_FOCUS_GAINED, WM_ACTIVATEAPP, 1},
                       WindowEventCase{"FocusLost", SDL_WINDOWEVENT_FOCUS_LOST, WM_ACTIVATEAPP, 0},
                       WindowEventCase{"Close", SDL_WINDOWEVENT_CLOSE, WM_CLOSE, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(WindowMessagesTest, SizeChangeCarriesTheNewSize)
 {
@@ -235,6 +231,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, VirtualKeyTest,
                                            KeyCase{"Numpad0", SDLK_KP_0, VK_NUMPAD0},
                                            KeyCase{"Slash", SDLK_SLASH, VK_OEM_2},
                                            KeyCase{"Unknown", SDLK_APPLICATION, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/OffscreenWindows.h"
 #include "tests/Support/TempFolder.h"
+#include "tests/Support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"LargerThanDisplay", true, 2560, 1440, {0, 0, 1920, 1080}, {-320, -180}},
                       PlacementCase{"FullscreenAtOrigin", false, 800, 600, {1920, 0, 3840, 1080}, {0, 0}},
                       PlacementCase{"NoDisplayRectangle", true, 800, 600, {0, 0, 0, 0}, {0, 0}}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 struct RefreshCase {
     const char* name;
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefreshRate,
                                            RefreshCase{"WindowedDouble", true, 2, true, 0},
                                            RefreshCase{"FullscreenSingle", false, 1, true, 0},
                                            RefreshCase{"WithoutRequest", false, 2, false, 0}),
-                         [](const ::testing::TestParamInfo<RefreshCase>& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST(DeviceSettings, CarryTheOptions)
 {
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewportCase{"UnknownCodeIs16x9", 99, 1920, 1200, 0, 0, false, {0, 60, 1920, 1140}},
                       ViewportCase{"FixedViewportClamped", 1, 1920, 1000, 0, 0, true, {0, 0, 256, 1000}},
                       ViewportCase{"NoOutput", 1, 0, 0, 0, 0, false, {0, 0, 0, 0}}),
-    [](const ::testing::TestParamInfo<ViewportCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 struct ChoiceCase {
     const char* name;
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"NoMatchKeepsStart", {"HDMI"}, "usb", 1, 1},
                       ChoiceCase{"EmptyNameKeepsStart", {"HDMI"}, "", 0, 0},
                       ChoiceCase{"CaptureStartsAtZero", {"Mic", "Line In"}, "line", 0, 2}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST(MonitorQueries, ResolutionAndScaleOfTheDisplayMode)
 {
@@ -353,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PluginChoice,
                          ::testing::Values(PluginCase{"Named", "PluginFwd", "PluginFwd"},
                                            PluginCase{"UnknownFallsBackToFirst", "NoSuchPlugin", "FXBase"},
                                            PluginCase{"EmptyFallsBackToFirst", "", "FXBase"}),
-                         [](const ::testing::TestParamInfo<PluginCase>& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(DeviceStep, AFailedDeviceDestroysTheWindows)
 {
@@ -498,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{"AsioOnlyWhenUsed", "", "", "usb", false, false, true, 1, 1, 0, 0, "Speakers (USB Audio)", 1},
         SoundCase{"AsioByName", "", "", "asio", true, false, true, 1, 1, 0, 2, "Speakers (USB Audio)", 1},
         SoundCase{"MissingDeviceFallsBack", "", "", "", false, false, false, 9, 9, 0, 0, "No sound", 0}),
-    [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 struct HeadsetCase {
     const char* name;
@@ -549,7 +550,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeadsetCase{"UnknownKind", 7, {1}, {0, 1}, false, "Failed to initialise VR SDK."},
                       HeadsetCase{"OpenXRReadyAfterTwoRetries", 2, {2, 2, 0}, {2, 2, 2}, true, ""},
                       HeadsetCase{"OtherAnswerFailsSilently", 1, {4}, {1}, false, ""}),
-    [](const ::testing::TestParamInfo<HeadsetCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(DeviceStep, NoDialogFormReportsWithMessageBoxes)
 {

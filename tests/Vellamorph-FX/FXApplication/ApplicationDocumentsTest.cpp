@@ -8,6 +8,7 @@
 #include "ProjectZip.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
+#include "tests/Support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DocumentLoadScene,
                          ::testing::Values(SceneCase{"Default", "", 1, "First", 3000},
                                            SceneCase{"SecondScene", "+scene 1", 1, "Second", 9000},
                                            SceneCase{"NoSuchScene", "+scene 2", 0, "", 0}),
-                         [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(DocumentLoad, NoSuchSceneLogsNothingAfterCompletion)
 {
@@ -185,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<WidescreenMode value=\"1\"/>\r\n<OutputResizeMode value=\"1\"/>\r\n<OutputWidth value=\"800\"/>\r\n"
                  "<OutputHeight value=\"600\"/>\r\n",
                  1920, 1200, 800, 600, 1.0f, 1.0f}),
-    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(DocumentLoad, InvalidScriptIsReported)
 {

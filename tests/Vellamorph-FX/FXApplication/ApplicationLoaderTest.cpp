@@ -1,4 +1,5 @@
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestNames.h"
 #include "tests/Vellamorph-D3D11/D3D11TestDevice.h"
 
 #include "Platform/Window/WindowConstants.h"
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Odd sizes halve toward zero, also for a negative top.
         LayoutCase{"OddSize", 1281, 721, 0.25f, {128, -151, 1152, 873}, {440, 510, 840, 530}, {440, 510, 540, 530}},
         LayoutCase{"Small", 400, 360, 0.375f, {0, -20, 400, 380}, {0, 330, 400, 350}, {0, 330, 150, 350}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 struct OverlayCase {
     const char* name;
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Times, LoaderOverlayTest,
                                            OverlayCase{"AtFive", 5.0, true, true, 0.0f},
                                            OverlayCase{"TenSeconds", 10.0, true, true, -1.0f},
                                            OverlayCase{"NoSecondPicture", 10.0, false, false, -1.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 // ---- the throttle and the project's loading resources ----------------------------------------
 
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrottleCase{"FiftyMillisecondsApartLater", {0.2, 0.05}, 1},
                       ThrottleCase{"EveryHundredAndTwentyMilliseconds", {0.0, 0.12, 0.12, 0.12}, 3},
                       ThrottleCase{"SmallStepsAddUp", {0.0, 0.06, 0.06, 0.06, 0.06}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(LoaderResourceTest, TheStopwatchStartsAtTheFirstRequestAndRecordsTheLastDrawing)
 {
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Progress, LoadingResourceChoiceTest,
                                            ChoiceCase{"SixTenthsStillTheFirst", true, 0.6f, 1, 0},
                                            ChoiceCase{"SevenTenthsShowsTheSecond", true, 0.7f, 0, 1},
                                            ChoiceCase{"WithoutSecondTheFirst", false, 0.7f, 1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(LoaderResourceTest, LoadProgressFillsThreeQuartersOfTheBar)
 {
@@ -398,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldCase{"FadesTheLoadingResource", true, false, true, true, 35, 0, 35, 35},
                       HoldCase{"FadesNothingVisible", true, false, false, true, 35, 0, 0, 35},
                       HoldCase{"RefusedFramesStillEndOnTime", true, true, true, false, 0, 0, 0, 35}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST_P(LoaderHoldTest, FramesOfTheEndOfLoad)
 {

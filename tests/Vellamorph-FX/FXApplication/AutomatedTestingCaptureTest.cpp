@@ -16,17 +16,40 @@
 namespace Vellamorph::FXApplication {
 namespace {
 
+// A real device drawing offscreen at the given size; null when it cannot start.
+D3D11::RenderDevice* MakeDevice(int32_t width, int32_t height)
+{
+    auto* device = new D3D11::RenderDevice();
+    Core::RenderDeviceSettings settings;
+    settings.width = width;
+    settings.height = height;
+    if (device->Create(settings, Core::Array<Core::Window*>()))
+        return device;
+    delete device;
+    return nullptr;
+}
+
+// Decodes the saved frame at path into png.
+::testing::AssertionResult LoadSavedFrame(const std::string& path, Core::PNGLoader& png)
+{
+    std::string bytes = TestSupport::ReadBytes(path);
+    if (bytes.size() <= 8u)
+        return ::testing::AssertionFailure() << path << " holds " << bytes.size() << " bytes";
+    Core::MemStream stream;
+    stream.Attach(bytes.data(), bytes.size(), 0);
+    if (!png.Load(stream, nullptr, 0, 0, 0))
+        return ::testing::AssertionFailure() << path << " does not decode";
+    return ::testing::AssertionSuccess();
+}
+
 // The automated-testing frame goes through the real device on the software rasteriser: the
 // first frame is saved as <folder>\<project name>.png and the player finishes.
 TEST(AutomatedTestingCapture, FirstFrameIsSavedUnderTheProjectName)
 {
     TestSupport::UseSoftwareVulkan();
     TestSupport::TempFolder folder;
-    auto* device = new D3D11::RenderDevice();
-    Core::RenderDeviceSettings settings;
-    settings.width = 32;
-    settings.height = 16;
-    ASSERT_TRUE(device->Create(settings, Core::Array<Core::Window*>()));
+    D3D11::RenderDevice* device = MakeDevice(32, 16);
+    ASSERT_NE(device, nullptr);
     device->SetViewport(0, 0, 32, 16);
 
     TestSupport::PlayerDouble player;
@@ -48,12 +71,8 @@ TEST(AutomatedTestingCapture, FirstFrameIsSavedUnderTheProjectName)
     EXPECT_EQ(record->finished, 1);
     EXPECT_EQ(record->captureFailed, 0);
 
-    std::string bytes = TestSupport::ReadBytes(folder / "opening.png");
-    ASSERT_GT(bytes.size(), 8u);
-    Core::MemStream stream;
-    stream.Attach(bytes.data(), bytes.size(), 0);
     Core::PNGLoader png;
-    ASSERT_TRUE(png.Load(stream, nullptr, 0, 0, 0));
+    ASSERT_TRUE(LoadSavedFrame(folder / "opening.png", png));
     EXPECT_EQ(png.width, 32u);
     EXPECT_EQ(png.height, 16u);
     // Alpha is kept: four channels.
@@ -94,11 +113,8 @@ TEST(AutomatedTestingCapture, PlayedProjectFrameShowsTheBackground)
     ASSERT_TRUE(player.Init(args));
     ASSERT_TRUE(player.OpenProjectFile(false));
 
-    auto* device = new D3D11::RenderDevice();
-    Core::RenderDeviceSettings settings;
-    settings.width = 32;
-    settings.height = 18;
-    ASSERT_TRUE(device->Create(settings, Core::Array<Core::Window*>()));
+    D3D11::RenderDevice* device = MakeDevice(32, 18);
+    ASSERT_NE(device, nullptr);
     player.SetDevice(device);
 
     ASSERT_EQ(player.LoadDocument(), 1u);
@@ -109,13 +125,9 @@ TEST(AutomatedTestingCapture, PlayedProjectFrameShowsTheBackground)
     EXPECT_EQ(record->finished, 1);
     EXPECT_EQ(record->captureFailed, 0);
 
-    std::string bytes = TestSupport::ReadBytes(folder / "opening.png");
-    ASSERT_GT(bytes.size(), 8u);
-    Core::MemStream stream;
-    stream.Attach(bytes.data(), bytes.size(), 0);
     Core::PNGLoader png;
     png.swapRedBlue = false;
-    ASSERT_TRUE(png.Load(stream, nullptr, 0, 0, 0));
+    ASSERT_TRUE(LoadSavedFrame(folder / "opening.png", png));
     ASSERT_EQ(png.width, 32u);
     ASSERT_EQ(png.height, 18u);
     ASSERT_NE(png.pixels, nullptr);

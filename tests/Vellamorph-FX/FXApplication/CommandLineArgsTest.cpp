@@ -1,4 +1,5 @@
 #include "Vellamorph-FX/FXApplication/CommandLineArgs.h"
+#include "tests/Support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LeadingBlanks", "  x", {"x"}},
         SplitCase{"OnlyBlanks", "   ", {""}},
         SplitCase{"EmptyText", "", {}}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 // Every cut of a line full of quotes and blanks: the pieces are text of the line, never
 // anything past its end.

@@ -3,6 +3,7 @@
 #include "PlayerTestSupport.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/ManualClock.h"
+#include "tests/Support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameLayerSelection,
                                            SelectCase{"ValueBeyondPicksTheLast", 4, 9, 3},
                                            SelectCase{"ValueInRange", 4, 2, 2},
                                            SelectCase{"SceneWithoutLayers", 0, 1, -1}),
-                         [](const ::testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(Frame, WithoutAnExposedLayerPropertySoloStays)
 {
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameEnd,
                                            EndCase{"StopWithLoopingLoops", 2, true, 12000, 2, true, false},
                                            EndCase{"ResetBehaviourLeavesItToTheStep", 0, false, 12000, 12000, false,
                                                    false}),
-                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(Frame, ScriptExitRequestFinishes)
 {
@@ -364,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptureCase{"FailedSaveIsRecorded", 0, u"D:\\out", false, 0, u"D:\\out\\opening.png", true,
                                   "unable to save the automated-testing frame to D:\\out\\opening.png"},
                       CaptureCase{"EmptyFolderIsRefused", 0, u"", true, 0, nullptr, true, "no automated-testing folder"}),
-    [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 } // namespace
 } // namespace Vellamorph::FXApplication

@@ -2,6 +2,7 @@
 
 #include "PlayerTestSupport.h"
 #include "tests/Support/ManualClock.h"
+#include "tests/Support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,15 @@ protected:
         return TestSupport::FirstNode(record->document->GetScene(scene), layer);
     }
     FXBase::Settings& Project() { return record->document->settings; }
+    // Steps one forced frame of 10 ticks (600 a second) from the given time.
+    void StepOneFrameFrom(double time)
+    {
+        player.GetOptions().forceFPS = true;
+        player.GetOptions().forcedFPS = 600;
+        record->clock.Start(true);
+        record->time = time;
+        record->AdvanceTime();
+    }
 
     TestSupport::ManualClock clock;
     TestSupport::RecordingDevice device;
@@ -100,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"AutomatedTesting", true, false, 30, true, false, 5.0, 1.0 / 30.0, 200.0},
         StepCase{"ForcedRateBeatsAutomatedTesting", true, true, 50, true, false, 1.0, 0.02, 120.0},
         StepCase{"ForcedRateZeroForcesNothing", false, true, 0, true, false, 1.0, 0.02, 120.0}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 struct WrapCase {
     const char* name;
@@ -122,12 +132,7 @@ TEST_P(PlayHeadWrap, StepOverTheEnd)
     record->end = c.end;
     Project().endBehavior = c.endBehavior;
     player.GetOptions().looping = c.looping;
-    // 10 ticks a frame.
-    player.GetOptions().forceFPS = true;
-    player.GetOptions().forcedFPS = 600;
-    record->clock.Start(true);
-    record->time = c.startTime;
-    record->AdvanceTime();
+    StepOneFrameFrom(c.startTime);
     EXPECT_NEAR(record->time, c.expectedTime, 1e-9);
     const TestSupport::ReceivedEvent* looped = Node()->Last(EventType::TimeLooped);
     ASSERT_EQ(looped != nullptr, c.looped);
@@ -150,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"LoopingOptionLoopsBehaviourZero", 0, true, 6000, 6000, 10.01, true, false},
                       WrapCase{"BeforeTheEnd", 1, false, 6000, 5980, 5990, false, false},
                       WrapCase{"EndBelowOneTick", 1, false, 0.5, 0, 9.01, true, false}),
-    [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 class PlayHeadSelectLayers : public PlayHead, public ::testing::WithParamInterface<bool> {};
 
@@ -160,11 +165,7 @@ TEST_P(PlayHeadSelectLayers, SoloLayerEndDecides)
     FXBase::Layer* shortLayer = TestSupport::AddLayer(record->scene, 3000);
     shortLayer->SetSolo(true);
     Project().selectLayersSeparately = GetParam();
-    player.GetOptions().forceFPS = true;
-    player.GetOptions().forcedFPS = 600;
-    record->clock.Start(true);
-    record->time = 3000;
-    record->AdvanceTime();
+    StepOneFrameFrom(3000);
     EXPECT_NEAR(record->time, GetParam() ? 10.01 : 3010.0, 1e-9);
 }
 
@@ -180,11 +181,7 @@ TEST_F(PlayHead, HiddenSoloLayerDoesNotNarrowTheEnd)
     hidden->SetSolo(true);
     hidden->SetVisible(false);
     Project().selectLayersSeparately = true;
-    player.GetOptions().forceFPS = true;
-    player.GetOptions().forcedFPS = 600;
-    record->clock.Start(true);
-    record->time = 3000;
-    record->AdvanceTime();
+    StepOneFrameFrom(3000);
     EXPECT_NEAR(record->time, 3010.0, 1e-9);
 }
 
@@ -235,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NetworkCase{"ResetBehaviourResets", 0, false, 0.5, 1.25, 0.02, 1500.0, 0, 1, 0},
                       NetworkCase{"StopBehaviourKeepsTheTime", 2, false, 0.5, 1.25, 0.02, 7500.0, 0, 0, 0},
                       NetworkCase{"LastTickStaysBelowTheLimit", 1, false, 0.0, 0.9999, 0.02, 5999.0, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<NetworkCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(PlayHead, ResetScenesSendsEveryScene)
 {

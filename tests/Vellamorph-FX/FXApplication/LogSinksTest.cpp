@@ -5,6 +5,7 @@
 
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
+#include "tests/Support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PrefixCase{"SevenMilliseconds", 14, 5, 9, 7, "14:05:09:07 : text\r\n"},
                     PrefixCase{"ThreeDigitMilliseconds", 14, 5, 9, 123, "14:05:09:123 : text\r\n"},
                     PrefixCase{"Midnight", 0, 0, 0, 0, "00:00:00:00 : text\r\n"}),
-    [](const testing::TestParamInfo<PrefixCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 // A clock fixed at one instant, in the system time's 100-nanosecond units since 1601.
 class FixedClock : public Platform::ClockSource {

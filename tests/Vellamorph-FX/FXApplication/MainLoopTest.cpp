@@ -12,6 +12,7 @@
 #include "Vellamorph-FX/FXBase/Application/Events/MouseEvent.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/OffscreenWindows.h"
+#include "tests/Support/TestNames.h"
 #include "tests/Vellamorph-FX/FXBase/Application/DocumentTreeSupport.h"
 
 #include <SDL.h>
@@ -212,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         WindowEventCase{"RestoringIsNotHandled", WM_SIZE, SIZE_RESTORED, false, false, 0, false, false},
         WindowEventCase{"SystemCommandOutsideFullScreen", WM_SYSCOMMAND, SC_MOVE, false, false, 0, false, false},
         WindowEventCase{"CaptureChangedIsNotHandled", WM_CAPTURECHANGED, 0, false, false, 0, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(MainLoopTest, FullScreenWindowTakesHitTestsAndSystemCommands)
 {
@@ -380,7 +381,7 @@ TEST_P(FullScreenToggle, TogglesOnTheNextFrame)
 INSTANTIATE_TEST_SUITE_P(Messages, FullScreenToggle,
                          ::testing::Values(ToggleCase{"AltEnterHotKey", WM_HOTKEY, 0xD000},
                                            ToggleCase{"Maximise", WM_SIZE, SIZE_MAXIMIZED}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(MainLoopTest, HeadlessRunRendersEveryPassUntilFinished)
 {

@@ -1,6 +1,7 @@
 #include "Vellamorph-FX/FXApplication/StartupOptions.h"
 
 #include "FakeRenderDevice.h"
+#include "tests/Support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "DISPLAY2", {1920, 0, 3840, 1080}, 0},
         SelectCase{"MissingAdapterEmptiesName", {kTwoOutputs}, "old", "kept", 5, 0, -1, "", "kept", {0, 0, 0, 0}, -1},
         SelectCase{"AdapterWithoutOutputs", {kNoOutputs}, "", "", -1, -1, -1, "", "", {0, 0, 0, 0}, 0}),
-    [](const ::testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST(SelectOutputsWithout, ARenderDeviceChangesNothing)
 {

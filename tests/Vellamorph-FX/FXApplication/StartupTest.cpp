@@ -11,6 +11,7 @@
 #include "ProjectZip.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
+#include "tests/Support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return z;
                     },
                     "Unable to open Vellamorph.Script."}),
-    [](const testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST(Startup, ScriptFileOnDiskIsNotTakenForTheEntry)
 {
@@ -352,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndBehaviourLooping,
                                          LoopCase{"StopKeepsTheOption", 2, "+looping 1", true},
                                          LoopCase{"StopWithoutOption", 2, "", false},
                                          LoopCase{"WrapWithoutOption", 0, "", false}),
-                         [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST(Startup, NoSetupOneOverridesTheProjectsShowSetup)
 {

@@ -6,6 +6,7 @@
 #include "Vellamorph-FX/FXApplication/StartupOptions.h"
 
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestNames.h"
 #include "tests/Vellamorph-FX/FXApplication/FakeRenderDevice.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PreselectCase{"RadeonUpperCase", {"llvmpipe (0)", "RADEON RX 6800 (1)"}, 1},
                       PreselectCase{"NoneMatchesTakesFirst", {"llvmpipe (LLVM 15.0.6, 256 bits) (0)", "Intel (1)"}, 0},
                       PreselectCase{"NoAdapters", {}, -1}),
-    [](const ::testing::TestParamInfo<PreselectCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(SetupDialog, ASingleOutputIsAlsoTheKeyDisplay)
 {
@@ -247,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DesktopResolution,
                          ::testing::Values(DesktopCase{"WindowedOn2560", true, 0, 2560, 1440},
                                            DesktopCase{"FullscreenOn2560", false, 0, 2560, 1440},
                                            DesktopCase{"SecondMonitor", true, 1, 1920, 1080}),
-                         [](const ::testing::TestParamInfo<DesktopCase>& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 struct AudioCase {
     const char* name;
@@ -275,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AudioOnRun,
                                            AudioCase{"AutodetectOverridesChoice", 1, true, false, 1},
                                            AudioCase{"NoSoundWins", 1, true, true, 0},
                                            AudioCase{"NothingChosen", -1, false, false, 0}),
-                         [](const ::testing::TestParamInfo<AudioCase>& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST_F(SetupDialog, WithoutAudioHardwareTheListIsEmpty)
 {
@@ -356,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseResolutionTest,
                                            ParseCase{"DesktopOutsideIsPrimary", "<Desktop>", -50, -50, true, 2560, 1440},
                                            ParseCase{"Garbage", "wide", 0, 0, false, -7, -7},
                                            ParseCase{"HalfRead", "1280", 0, 0, false, -7, -7}),
-                         [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST(ParseResolutionWithout, MonitorsFailsAndKeepsTheSize)
 {

@@ -3,6 +3,7 @@
 #include "Vellamorph-FX/FXBase/Application/DocumentExposedProperties.h"
 #include "Vellamorph-FX/FXBase/Application/RenderLink.h"
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
+#include "tests/Support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExposedCase{"Player", true, false, "Tarvo Layer"},
                       ExposedCase{"Hosted", true, true, "Tarvo Layer (Layer switching disabled when running in Zarodev)"},
                       ExposedCase{"LayersTogether", false, false, nullptr}),
-    [](const ::testing::TestParamInfo<ExposedCase>& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 class SlaveComms : public CommsManager {
 public:

@@ -7,6 +7,7 @@
 #include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestNames.h"
 #include "tests/Vellamorph-FX/FXBase/Application/LoaderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OldBuilds,
                                          BuildCase{"NineBelowA", "9.0.0.210", true},
                                          BuildCase{"NineAtA", "9.0.0.211", false},
                                          BuildCase{"Two", "2.0.0.0", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST(LoadContextClassIds, AKnownClassIsUnchangedAndStillCounted)
 {
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CreateFailure{"NoClassId", "<Effect name=\"x\"/>", true, "invalid classId"},
                     CreateFailure{"UnknownClass", "<Effect classId=\"12345678-0000-4000-8000-00000000FFFF\"/>",
                                   true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 class RecordingCallback : public ResourceCallback {
 public:
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DocumentXmlFailures,
                                          RootFailure{"NoXmlDocument", nullptr, "invalid xmlDocument"},
                                          RootFailure{"NoRoot", "empty", "unable to get root node"},
                                          RootFailure{"OtherRoot", "<vellamorph/>", "not a valid Vellamorph document"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST(DocumentMergeXml, LayersJoinTheScenesByNameIgnoringCase)
 {

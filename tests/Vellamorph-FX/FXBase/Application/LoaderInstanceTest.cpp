@@ -8,6 +8,7 @@
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Vellamorph-FX/FXBase/Application/LoaderScriptSupport.h"
 #include "tests/Vellamorph-FX/FXBase/Application/LoaderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,6 @@ namespace Vellamorph::FXBase {
 namespace {
 
 using namespace LoaderDoubles;
-
-bool Load(Document* document, const std::string& text)
-{
-    DocumentLoadContext context;
-    return LoadProjectScript(&context, document, text.data(), text.size(), DocXmlInterface::Default);
-}
-
-Layer* FirstLayer(Document* document)
-{
-    if (document->GetNumScenes() == 0 || document->GetScene(0)->GetNumLayers() == 0)
-        return nullptr;
-    return document->GetScene(0)->GetLayer(0);
-}
 
 const std::string kGroupContent =
     "<Time>\r\n</Time>\r\n<IntPLink nodeId=\"N1\" subNodeId=\"s1\"></IntPLink>\r\n<IntPLink subNodeId=\"x\"/>\r\n"

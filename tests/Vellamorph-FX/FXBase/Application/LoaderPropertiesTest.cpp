@@ -11,6 +11,8 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestNames.h"
+#include "tests/Vellamorph-FX/FXBase/Application/LoaderScriptSupport.h"
 #include "tests/Vellamorph-FX/FXBase/Application/LoaderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +21,6 @@ namespace Vellamorph::FXBase {
 namespace {
 
 using namespace LoaderDoubles;
-
-bool Load(Document* document, const std::string& text, int32_t mode = DocXmlInterface::Default)
-{
-    DocumentLoadContext context;
-    return LoadProjectScript(&context, document, text.data(), text.size(), mode);
-}
 
 Node* FirstNode(Document* document)
 {
@@ -85,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"BothAliases", {"Style"}, "Level", "Look", "Gain"},
                     LookupCase{"DeeperReplacesShallower", {"Look", "Inner"}, "Deep", "Look/Inner", "Deep"},
                     LookupCase{"ResolvedByTheNode", {"Look"}, "Brightness", "Look", "Gain"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 TEST(LoaderProperties, TheNodeIsAskedWithTheDeepestGroupReached)
 {
@@ -159,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LoaderCreateMissing,
                                          MissingCase{"InstanceAttribute", kSpinClassId, "1", true},
                                          MissingCase{"InstanceZero", kSpinClassId, "0", false},
                                          MissingCase{"PlainNode", kSpinClassId, nullptr, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST(LoaderProperties, ColourOfFourValuesRegainsItsHsvChannelsAndKeys)
 {

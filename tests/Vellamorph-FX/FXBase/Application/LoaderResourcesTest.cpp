@@ -11,6 +11,7 @@
 #include "Vellamorph-FX/FXBase/Resource/DummyResource.h"
 #include "Vellamorph-FX/FXBase/Resource/DummyResourceImporter.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestNames.h"
 #include "tests/Vellamorph-FX/FXBase/Application/LoaderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -245,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LoaderResourceReferences,
                                          ReferenceCase{"ZeroStaysUnset", 0, "0", 0},
                                          ReferenceCase{"OffsetThenMapped", 5, "40", 1},
                                          ReferenceCase{"UnknownIsOnlyOffset", 5, "7", 12}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 } // namespace
 } // namespace Vellamorph::FXBase

@@ -11,6 +11,8 @@
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestNames.h"
+#include "tests/Vellamorph-FX/FXBase/Application/LoaderScriptSupport.h"
 #include "tests/Vellamorph-FX/FXBase/Application/LoaderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +25,22 @@ using namespace LoaderDoubles;
 const char* const kOwnerGuid = "0D000000-0000-0000-0000-000000000001";
 const char* const kMemberGuid = "0D000000-0000-0000-0000-000000000002";
 
-bool Load(Document* document, const std::string& text, int32_t mode = DocXmlInterface::Default)
+// Adds an empty scene to the document and answers it.
+Scene* AddScene(Document* document)
 {
-    DocumentLoadContext context;
-    return LoadProjectScript(&context, document, text.data(), text.size(), mode);
+    auto* scene = new Scene();
+    document->AddScene(scene);
+    scene->Release();
+    return scene;
 }
 
-Layer* FirstLayer(Document* document)
+// Adds a scene holding one empty layer and answers the layer.
+Layer* AddSceneWithLayer(Document* document)
 {
-    if (document->GetNumScenes() == 0 || document->GetScene(0)->GetNumLayers() == 0)
-        return nullptr;
-    return document->GetScene(0)->GetLayer(0);
+    Scene* scene = AddScene(document);
+    auto* layer = new Layer();
+    scene->AddLayer(layer);
+    return layer;
 }
 
 std::string WithGuid(const char* guid)
@@ -179,9 +186,7 @@ TEST(LoaderStructure, RenderQueueItemsFindWhatTheyRender)
 TEST(LoaderStructure, MergedLayersAreFoundByTheGuidTheyWereReadWith)
 {
     Environment env;
-    auto* scene = new Scene();
-    env.document->AddScene(scene);
-    scene->Release();
+    AddScene(env.document);
     const std::string text =
         ScriptWithLayer("", "", " version=\"1\" timeBase=\"6000\"",
                         RenderQueue(std::string("<LayerRenderQueueItem layerId=\"") + kScriptLayerGuid + "\"/>\r\n"));
@@ -209,11 +214,7 @@ TEST(LoaderStructure, AnAssetDescriptionWithoutAnAssetIsReportedAndPassedOver)
 TEST(LoaderStructure, LoadingIntoALayerAddsToIt)
 {
     Environment env;
-    auto* scene = new Scene();
-    env.document->AddScene(scene);
-    scene->Release();
-    auto* layer = new Layer();
-    scene->AddLayer(layer);
+    Layer* layer = AddSceneWithLayer(env.document);
     std::string text = "<Vellamorph timeBase=\"6000\">\r\n" + EffectElement(kSpinClassId, "A") +
                        "<Time>\r\n<Segment start=\"0\" end=\"50\" uid=\"4\"/>\r\n</Time>\r\n</Vellamorph>\r\n";
     DocumentLoadContext context;
@@ -225,11 +226,7 @@ TEST(LoaderStructure, LoadingIntoALayerAddsToIt)
 TEST(LoaderStructure, PastedNodesGoToTheCaller)
 {
     Environment env;
-    auto* scene = new Scene();
-    env.document->AddScene(scene);
-    scene->Release();
-    auto* layer = new Layer();
-    scene->AddLayer(layer);
+    Layer* layer = AddSceneWithLayer(env.document);
     const std::string text = "<Vellamorph>\r\n" + EffectElement(kSpinClassId, "A", EffectElement(kSpinClassId, "Sub")) +
                              EffectElement(kSpinClassId, "B") + "</Vellamorph>\r\n";
     DocumentLoadContext context;
@@ -270,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                                               "<RenderQueue><DocumentRenderQueueItem>"},
         BrokenCase{"TruncatedGlobalNodes", "<Vellamorph><Scene name=\"S\"><GlobalNodes>" +
                                                EffectElement(kSpinClassId, "N").substr(0, 30)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Vellamorph::TestSupport::NameFromLabel());
 
 } // namespace
 } // namespace Vellamorph::FXBase

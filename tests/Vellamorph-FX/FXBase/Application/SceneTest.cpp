@@ -3,6 +3,7 @@
 #include "Vellamorph-FX/FXBase/Application/Events/TimeEvent.h"
 #include "Vellamorph-FX/FXBase/Application/UpdateRecord.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestNames.h"
 #include "tests/Vellamorph-FX/FXBase/Application/DocumentTreeSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Scene, SceneDelivery,
                                            DeliveryCase{"TimeBoth", true, 1500, false, 1500, 1000},
                                            DeliveryCase{"MouseSoloB", false, 700, true, -1, 200},
                                            DeliveryCase{"TimeIgnoresSolo", true, 700, true, 700, 200}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Vellamorph::TestSupport::NameFromLabel());
 
 TEST(SceneGaps, AMouseEventInTheGapOfALayerMissesIt)
 {
