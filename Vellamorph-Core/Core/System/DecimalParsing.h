@@ -17,6 +17,27 @@ inline bool IsDigit(char c)
 {
     return static_cast<unsigned char>(c - '0') < 10;
 }
+// Appends the digit run at p to mantissa, two digits a step (the second is read only after
+// the first proved a digit, so the terminator is never passed); answers the end of the run.
+inline const char* ReadDigits(const char* p, uint64_t& mantissa)
+{
+    uint64_t m = mantissa;
+    for (;;) {
+        const unsigned d0 = static_cast<unsigned char>(p[0] - '0');
+        if (d0 >= 10)
+            break;
+        const unsigned d1 = static_cast<unsigned char>(p[1] - '0');
+        if (d1 >= 10) {
+            m = m * 10 + d0;
+            ++p;
+            break;
+        }
+        m = m * 100 + (d0 * 10 + d1);
+        p += 2;
+    }
+    mantissa = m;
+    return p;
+}
 } // namespace DecimalDetail
 
 // Reads a plain decimal at text (no leading blanks; a '+' is taken only when allowPlus).
@@ -35,14 +56,12 @@ inline bool TryParsePlainDecimal(const char* text, bool allowPlus, double& value
     // The mantissa may wrap on long runs; those are counted and handed back below.
     uint64_t mantissa = 0;
     const char* const integerStart = p;
-    for (; IsDigit(*p); ++p)
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    p = ReadDigits(p, mantissa);
     const auto integerDigits = static_cast<size_t>(p - integerStart);
     size_t fraction = 0;
     if (*p == '.') {
         const char* const fractionStart = ++p;
-        for (; IsDigit(*p); ++p)
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        p = ReadDigits(p, mantissa);
         fraction = static_cast<size_t>(p - fractionStart);
     }
     const size_t digits = integerDigits + fraction;

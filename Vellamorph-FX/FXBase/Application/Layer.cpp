@@ -321,8 +321,16 @@ uint32_t Layer::CountUnembeddedNodes() const
 
 Node* Layer::GetRootNode() const
 {
+    // A node seen in an earlier subtree had its whole subtree searched without a root, so one
+    // visited set serves every top-level node; leaves and a leading root need no set at all.
+    std::unordered_set<Node*> seen;
     for (Node* node : m_nodes) {
-        std::unordered_set<Node*> seen;
+        if (!node)
+            continue;
+        if (node->GetEngineScene())
+            return node;
+        if (node->m_subNodes.empty())
+            continue;
         if (Node* root = FindRootInSubTree(node, seen))
             return root;
     }

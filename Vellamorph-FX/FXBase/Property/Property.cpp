@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace Vellamorph::FXBase {
 
@@ -204,6 +205,8 @@ void Property::SetExported(ExposureKind kind, bool on)
 {
     if (kind < 0 || kind >= kNumExposureKinds)
         return;
+    if (!on && !exposure.IsMade())
+        return;
     ExposureSettings& record = exposure[kind];
     if (!record.isExported && on)
         record.MarkExported(this);
@@ -246,6 +249,14 @@ void Property::SetInstanceSource(const std::string& sourceNode, const std::strin
 
 void Property::CopyExposureTo(Property* dst) const
 {
+    if (!exposure.IsMade()) {
+        // Nothing exported here: only the destination's exported flags go.
+        if (dst->exposure.IsMade()) {
+            for (ExposureSettings& out : dst->exposure)
+                out.isExported = false;
+        }
+        return;
+    }
     for (int32_t k = 0; k < kNumExposureKinds; ++k) {
         const ExposureSettings& src = exposure[k];
         ExposureSettings& out = dst->exposure[k];
@@ -555,7 +566,7 @@ void Property::WriteElement(Core::Stream& s)
     }
     if (HasFlag(kUserMinMax))
         Stream::Printf(s, "\t\t\t\t\t<UserMinMax min=\"%f\" max=\"%f\"/>\n", userMin, userMax);
-    const ExposureSettings& exposed = exposure[kExposureExposed];
+    const ExposureSettings& exposed = std::as_const(exposure)[kExposureExposed];
     if (!exposed.uniqueId.empty() || artnetLocation != -1)
         Stream::Printf(s,
                        "\t\t\t\t\t<ExposedParameterSettings isExported=\"%d\" name=\"%s\" groupName=\"%s\" "
@@ -565,7 +576,7 @@ void Property::WriteElement(Core::Stream& s)
                        XmlEscape(exposed.groupName).c_str(), XmlEscape(exposed.uniqueId).c_str(), artnetLocation,
                        exposed.sortKey, exposed.isReadable, exposed.dmxOffset, exposed.dmx16, exposed.minVal,
                        exposed.maxVal, artnetMinVal, artnetMaxVal);
-    const ExposureSettings& embedded = exposure[kExposureEmbedded];
+    const ExposureSettings& embedded = std::as_const(exposure)[kExposureEmbedded];
     if (!embedded.uniqueId.empty() && embedded.isExported)
         Stream::Printf(s,
                        "\t\t\t\t\t<EmbeddedParameterSettings isExported=\"1\" name=\"%s\" groupName=\"%s\" "
@@ -573,10 +584,11 @@ void Property::WriteElement(Core::Stream& s)
                        XmlEscape(embedded.name).c_str(), XmlEscape(embedded.groupName).c_str(),
                        XmlEscape(embedded.uniqueId).c_str(), embedded.sortKey, embedded.isReadable, embedded.minVal,
                        embedded.maxVal);
-    if (!exposure[kExposureRender].uniqueId.empty() && exposure[kExposureRender].isExported)
-        exposure[kExposureRender].WriteXml("RenderParameterSettings", s);
-    if (!exposure[kExposureVFXBlock].uniqueId.empty() && exposure[kExposureVFXBlock].isExported)
-        exposure[kExposureVFXBlock].WriteXml("VFXBlockParameterSettings", s);
+    const ExposureRecords& records = exposure;
+    if (!records[kExposureRender].uniqueId.empty() && records[kExposureRender].isExported)
+        records[kExposureRender].WriteXml("RenderParameterSettings", s);
+    if (!records[kExposureVFXBlock].uniqueId.empty() && records[kExposureVFXBlock].isExported)
+        records[kExposureVFXBlock].WriteXml("VFXBlockParameterSettings", s);
     if (HasFlag(kRecordValues))
         Stream::Printf(s, "\t\t\t\t\t<RecordPropertyValues> </RecordPropertyValues>\n");
     if (instanceInfo)

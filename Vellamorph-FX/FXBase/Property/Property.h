@@ -8,6 +8,7 @@
 #include "Vellamorph-Core/Core/Math/Keyframe.h"
 #include "Vellamorph-Core/Core/System/Envelope.h"
 #include "Vellamorph-Core/Core/System/RefCounter.h"
+#include "Vellamorph-FX/FXBase/Property/ExposureRecords.h"
 #include "Vellamorph-FX/FXBase/Property/ExposureSettings.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyFlags.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyInstanceInfo.h"
@@ -132,7 +133,7 @@ public:
     float artnetMinVal = 0.0f;
     float artnetMaxVal = 1.0f;
     uint32_t flags = 2;
-    ExposureSettings exposure[kNumExposureKinds];
+    ExposureRecords exposure;
     std::unique_ptr<PropertyInstanceInfo> instanceInfo;
     float userMin = -1000.0f;
     float userMax = 1000.0f;

@@ -18,6 +18,7 @@
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNodeIterator.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Vellamorph::FXBase {
 
@@ -192,8 +193,8 @@ void PropertyGroup::CollectProperties(std::vector<Property*>& out) const
 void PropertyGroup::SortProperties()
 {
     std::sort(properties.begin(), properties.end(), [](const Property* a, const Property* b) {
-        return static_cast<uint32_t>(a->exposure[kExposureEmbedded].sortKey) <
-               static_cast<uint32_t>(b->exposure[kExposureEmbedded].sortKey);
+        return static_cast<uint32_t>(std::as_const(a->exposure)[kExposureEmbedded].sortKey) <
+               static_cast<uint32_t>(std::as_const(b->exposure)[kExposureEmbedded].sortKey);
     });
 }
 

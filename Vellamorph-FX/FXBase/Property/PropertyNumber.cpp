@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace Vellamorph::FXBase {
 
@@ -201,7 +202,7 @@ void PropertyNumber::SetNumChannels(uint32_t count)
         numChannels = count;
         return;
     }
-    std::vector<float> fresh(storage, 0.0f);
+    ChannelValues fresh(storage, 0.0f);
     std::copy_n(values.begin(), std::min(numChannels, count), fresh.begin());
     values.swap(fresh);
     numChannels = count;
@@ -496,7 +497,7 @@ void PropertyNumber::BindChannelToEnvelope(uint32_t channel, Core::Envelope* env
     envelope->dmxChannel = id;
     envelope->dmxMinimum = artnetMinVal;
     envelope->dmxMaximum = artnetMaxVal;
-    envelope->flags = exposure[kExposureExposed].isExported ? (envelope->flags | Core::Envelope::kFlagExposed)
+    envelope->flags = std::as_const(exposure)[kExposureExposed].isExported ? (envelope->flags | Core::Envelope::kFlagExposed)
                                                             : (envelope->flags & ~Core::Envelope::kFlagExposed);
 }
 

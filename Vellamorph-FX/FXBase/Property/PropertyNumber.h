@@ -4,6 +4,7 @@
 // count and, with the name and type, the editing range. Evaluation reads the track at
 // ticks / time base seconds and writes at most as many channels as the bound variable was
 // declared with, whatever later value texts do to the channel count.
+#include "Vellamorph-FX/FXBase/Property/ChannelValues.h"
 #include "Vellamorph-FX/FXBase/Property/CurvePoints.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
 
@@ -75,7 +76,7 @@ public:
     void* GetBoundVariable() const override { return boundVariable; }
 
     uint32_t numChannels = 0;
-    std::vector<float> values;  // at least 16 entries, zero beyond numChannels
+    ChannelValues values;  // at least 16 entries, zero beyond numChannels
     bool isInt = false;
     void* boundVariable = nullptr;
     float rangeMin = 0.0f;

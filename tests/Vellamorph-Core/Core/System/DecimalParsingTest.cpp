@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"Exponent", "1.5e3", false, 0}, DecimalCase{"Hex", "0x1p3", false, 0},
                       DecimalCase{"Infinity", "inf", false, 0}, DecimalCase{"LeadingBlank", " 1.0", false, 0},
                       DecimalCase{"OnlyPoint", ".", false, 0}, DecimalCase{"OnlySign", "-", false, 0},
-                      DecimalCase{"Empty", "", false, 0},
+                      DecimalCase{"Empty", "", false, 0}, DecimalCase{"OddDigitRuns", "123.45678,", true, 9},
+                      DecimalCase{"EvenDigitRuns", "12.3456\"", true, 7},
+                      DecimalCase{"OddRunBeforeExponent", "123e2", false, 0},
                       DecimalCase{"TooManyDigits", "12345678901234567890.5", false, 0},
                       DecimalCase{"BeyondExactMantissa", "9007199254740993", false, 0}),
     [](const ::testing::TestParamInfo<DecimalCase>& info) { return std::string(info.param.label); });

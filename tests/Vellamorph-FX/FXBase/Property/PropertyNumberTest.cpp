@@ -446,3 +446,23 @@ TEST(PropertyNumber, ExtendRangeToValues)
 
 } // namespace
 } // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+TEST(PropertyNumber, MoreThanSixteenChannelsKeepTheirValuesAndShrinkBack)
+{
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat("Values", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20", nullptr));
+    ASSERT_EQ(p.GetNumChannels(), 20u);
+    EXPECT_EQ(p.values.size(), 20u);
+    EXPECT_EQ(p.values[19], 20.0f);
+    p.SetNumChannels(3);
+    EXPECT_EQ(p.values.size(), 16u);
+    EXPECT_EQ(p.values[2], 3.0f);
+    EXPECT_EQ(p.values[3], 0.0f);
+    EXPECT_EQ(p.values[15], 0.0f);
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 
 namespace Vellamorph::FXBase {
@@ -47,6 +48,34 @@ TEST(Property, FreshState)
         EXPECT_EQ(e.maxVal, 1000.0f);
         EXPECT_EQ(e.dmxOffset, -1);
     }
+}
+
+TEST(Property, ExposureRecordsAreMadeOnFirstWrite)
+{
+    PropertyNumber p;
+    const ExposureRecords& read = p.exposure;
+    EXPECT_FALSE(read.IsMade());
+    EXPECT_EQ(read[kExposureVFXBlock].dmxOffset, -1);
+    p.SetExported(kExposureRender, false);
+    EXPECT_FALSE(read.IsMade());
+    p.exposure[kExposureRender].sortKey = 9;
+    EXPECT_TRUE(read.IsMade());
+    EXPECT_EQ(read[kExposureRender].sortKey, 9);
+    EXPECT_EQ(read[kExposureExposed].sortKey, 0);
+}
+
+TEST(Property, CopyFromAnUnexposedPropertyClearsTheExportedFlags)
+{
+    PropertyNumber src;
+    ASSERT_TRUE(src.InitFloat("Value", "0.5", nullptr));
+    PropertyNumber dst;
+    ASSERT_TRUE(dst.InitFloat("Value", "0.1", nullptr));
+    dst.exposure[kExposureEmbedded].isExported = true;
+    dst.exposure[kExposureEmbedded].name = "Kept";
+    ASSERT_TRUE(src.CopyTo(&dst));
+    EXPECT_FALSE(dst.exposure[kExposureEmbedded].isExported);
+    EXPECT_EQ(dst.exposure[kExposureEmbedded].name, "Kept");
+    EXPECT_FALSE(std::as_const(src.exposure).IsMade());
 }
 
 struct ColourCase {
