@@ -67,30 +67,17 @@ bool IndexBuffer::Create(uint32_t size, bool dynamic, uint32_t indexFormat, cons
     }
     desc.byteWidth = size;
     desc.structureByteStride = 0;
-    const Platform::SubresourceData initial{initialData, 0, 0};
-    if (Platform::Failed(device->CreateBuffer(desc, initialData ? &initial : nullptr, &m_indexBuffer)) ||
-        !m_indexBuffer) {
-        m_indexBuffer = nullptr;
-        VM_ASSERT_FAILED("false") << "IndexBuffer.Create: unable to create index buffer";
+    if (!CreateBufferWithData(device, desc, initialData, &m_indexBuffer,
+                              "IndexBuffer.Create: unable to create index buffer"))
         return false;
-    }
     m_desc = m_indexBuffer->GetDesc();
     m_indexFormat = indexFormat;
     if (!unorderedAccess)
         return true;
-    if (Platform::Failed(CreateRawBufferUAV(device, m_indexBuffer, size / 4, &m_unorderedAccessView)) ||
-        !m_unorderedAccessView) {
-        m_unorderedAccessView = nullptr;
-        VM_ASSERT_FAILED("false") << "IndexBuffer.Create: unable to create IndexBuffer UAV";
-        return false;
-    }
-    if (Platform::Failed(CreateRawBufferSRV(device, m_indexBuffer, size / 4, &m_shaderResourceView)) ||
-        !m_shaderResourceView) {
-        m_shaderResourceView = nullptr;
-        VM_ASSERT_FAILED("false") << "IndexBuffer.Create: unable to create IndexBuffer SRV";
-        return false;
-    }
-    return true;
+    return CreateCheckedRawUAV(device, m_indexBuffer, size / 4, &m_unorderedAccessView,
+                               "IndexBuffer.Create: unable to create IndexBuffer UAV") &&
+           CreateCheckedRawSRV(device, m_indexBuffer, size / 4, &m_shaderResourceView,
+                               "IndexBuffer.Create: unable to create IndexBuffer SRV");
 }
 
 void* IndexBuffer::Lock()

@@ -8,6 +8,23 @@
 
 namespace Vellamorph::D3D11 {
 
+Platform::Device* ShaderViewsDevice(const Platform::Texture* texture, const Platform::ShaderResourceView* existing,
+                                    uint32_t bindFlags, bool& result)
+{
+    result = false;
+    if (!texture)
+        return nullptr;
+    if (existing) {
+        VM_ASSERT_FAILED("m_textureView == 0") << "texture view already created";
+        return nullptr;
+    }
+    if (!(bindFlags & Platform::BindFlag::ShaderResource)) {
+        result = true;
+        return nullptr;
+    }
+    return GetGPUDevice();
+}
+
 bool CreateLevelShaderView(Platform::Texture* texture, uint32_t bindFlags, uint32_t mipLevels,
                            uint32_t textureFormat, Platform::ViewDimension dimension,
                            Core::Array<Platform::ShaderResourceView*>& views, uint32_t level, uint32_t viewFormat)

@@ -213,17 +213,10 @@ bool Texture::CreateMipRenderTargets(uint32_t width, uint32_t height, uint32_t m
 
 bool Texture::CreateShaderViews(uint32_t viewFormat)
 {
-    if (!m_texture)
-        return false;
-    if (m_textureView) {
-        VM_ASSERT_FAILED("m_textureView == 0") << "texture view already created";
-        return false;
-    }
-    if (!(m_desc.bindFlags & Platform::BindFlag::ShaderResource))
-        return true;
-    Platform::Device* device = GetGPUDevice();
+    bool result;
+    Platform::Device* device = ShaderViewsDevice(m_texture, m_textureView, m_desc.bindFlags, result);
     if (!device)
-        return false;
+        return result;
     const uint32_t format = viewFormat ? viewFormat : m_desc.format;
     Platform::ShaderResourceViewDesc desc;
     desc.format = format;

@@ -12,6 +12,7 @@
 #include "Vellamorph-D3D11/DeviceAccess.h"
 #include "Vellamorph-D3D11/ResourceRelease.h"
 #include "Vellamorph-D3D11/FormatSizes.h"
+#include "Vellamorph-D3D11/LevelShaderViews.h"
 #include "Vellamorph-D3D11/RenderTarget.h"
 #include "Vellamorph-D3D11/TextureParts.h"
 #include "Vellamorph-D3D11/Texture.h"
@@ -317,17 +318,10 @@ Platform::ShaderResourceViewDesc TextureArray::ArrayViewDesc(uint32_t format, ui
 
 bool TextureArray::CreateShaderViews(uint32_t viewFormat)
 {
-    if (!m_texture)
-        return false;
-    if (m_textureView) {
-        VM_ASSERT_FAILED("m_textureView == 0") << "texture view already created";
-        return false;
-    }
-    if (!(m_desc.bindFlags & Platform::BindFlag::ShaderResource))
-        return true;
-    Platform::Device* device = GetGPUDevice();
+    bool result;
+    Platform::Device* device = ShaderViewsDevice(m_texture, m_textureView, m_desc.bindFlags, result);
     if (!device)
-        return false;
+        return result;
     const uint32_t format = viewFormat ? viewFormat : m_desc.format;
     m_shaderViewDesc = NaturalViewDesc(format, 0, m_desc.mipLevels);
     if (Platform::Succeeded(device->CreateShaderResourceView(m_texture, &m_shaderViewDesc, &m_textureView)) &&

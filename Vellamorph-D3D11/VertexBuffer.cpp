@@ -51,23 +51,14 @@ bool VertexBuffer::Create(uint32_t size, bool dynamic, const void* initialData, 
     }
     desc.byteWidth = size;
     desc.structureByteStride = 0;
-    const Platform::SubresourceData initial{initialData, 0, 0};
-    if (Platform::Failed(device->CreateBuffer(desc, initialData ? &initial : nullptr, &m_vertexBuffer)) ||
-        !m_vertexBuffer) {
-        m_vertexBuffer = nullptr;
-        VM_ASSERT_FAILED("false") << "VertexBuffer.Create: unable to create vertexBuffer";
+    if (!CreateBufferWithData(device, desc, initialData, &m_vertexBuffer,
+                              "VertexBuffer.Create: unable to create vertexBuffer"))
         return false;
-    }
     m_desc = m_vertexBuffer->GetDesc();
     if (!unorderedAccess)
         return true;
-    if (Platform::Failed(CreateRawBufferUAV(device, m_vertexBuffer, size / 4, &m_unorderedAccessView)) ||
-        !m_unorderedAccessView) {
-        m_unorderedAccessView = nullptr;
-        VM_ASSERT_FAILED("false") << "VertexBuffer.Create: unable to create VertexBuffer UAV";
-        return false;
-    }
-    return true;
+    return CreateCheckedRawUAV(device, m_vertexBuffer, size / 4, &m_unorderedAccessView,
+                               "VertexBuffer.Create: unable to create VertexBuffer UAV");
 }
 
 void* VertexBuffer::Lock()

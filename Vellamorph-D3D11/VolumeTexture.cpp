@@ -230,17 +230,10 @@ bool VolumeTexture::CreateStaging(uint32_t width, uint32_t height, uint32_t dept
 
 bool VolumeTexture::CreateShaderViews(uint32_t viewFormat)
 {
-    if (!m_texture)
-        return false;
-    if (m_textureView) {
-        VM_ASSERT_FAILED("m_textureView == 0") << "texture view already created";
-        return false;
-    }
-    if (!(m_desc.bindFlags & Platform::BindFlag::ShaderResource))
-        return true;
-    Platform::Device* device = GetGPUDevice();
+    bool result;
+    Platform::Device* device = ShaderViewsDevice(m_texture, m_textureView, m_desc.bindFlags, result);
     if (!device)
-        return false;
+        return result;
     Platform::ShaderResourceViewDesc desc;
     desc.format = viewFormat ? viewFormat : m_desc.format;
     desc.dimension = Platform::ViewDimension::Texture3D;

@@ -37,30 +37,15 @@ float FloatAt(const std::vector<uint8_t>& bytes, size_t offset)
     return f;
 }
 
-class StateBlocksEffect : public ::testing::Test {
+class StateBlocksEffect : public TestSupport::StateBlocksFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        effect = new EffectDescription;
-        ok = TestSupport::CompileEffectText("StateBlocks.fx", TestSupport::ReadTestFile("StateBlocks.fx"), *effect, errors);
-    }
-    static void TearDownTestSuite() { delete effect; }
-    void SetUp() override { ASSERT_TRUE(ok) << errors; }
-
     static const EffectVariable& Var(const std::string& name)
     {
         uint32_t i = effect->FindVariableByName(name);
         EXPECT_NE(i, kNone) << name;
         return effect->variables.at(i);
     }
-
-    static EffectDescription* effect;
-    static bool ok;
-    static std::string errors;
 };
-EffectDescription* StateBlocksEffect::effect = nullptr;
-bool StateBlocksEffect::ok = false;
-std::string StateBlocksEffect::errors;
 
 } // namespace
 

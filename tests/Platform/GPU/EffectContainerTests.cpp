@@ -22,22 +22,7 @@ uint32_t U32At(const std::vector<uint8_t>& b, size_t at)
     return v;
 }
 
-class CompiledEffect : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        effect = new EffectDescription;
-        ok = TestSupport::CompileEffectText("StateBlocks.fx", TestSupport::ReadTestFile("StateBlocks.fx"), *effect, errors);
-    }
-    static void TearDownTestSuite() { delete effect; }
-    void SetUp() override { ASSERT_TRUE(ok) << errors; }
-    static EffectDescription* effect;
-    static bool ok;
-    static std::string errors;
-};
-EffectDescription* CompiledEffect::effect = nullptr;
-bool CompiledEffect::ok = false;
-std::string CompiledEffect::errors;
+class CompiledEffect : public TestSupport::StateBlocksFixture {};
 
 const char* kSmallEffect = "float4 Colour : COLOUR = float4(1, 0, 0, 1);\n"
                            "float4 PS() : SV_Target { return Colour; }\n"

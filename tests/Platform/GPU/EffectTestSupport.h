@@ -1,9 +1,10 @@
 #pragma once
-// Shared helpers of the effect tests: test files, preprocess-and-compile, and the SPIR-V
-// validator with the layout rules the device enables.
+// Shared helpers of the effect tests: test files, preprocess-and-compile, the SPIR-V
+// validator with the layout rules the device enables, and a fixture holding StateBlocks.fx.
 #include "Platform/GPU/EffectCompiler.h"
 #include "Platform/GPU/EffectPreprocessor.h"
 
+#include <gtest/gtest.h>
 #include <spirv-tools/libspirv.hpp>
 
 #include <fstream>
@@ -40,5 +41,25 @@ inline bool ValidSpirv(const std::vector<uint32_t>& words, std::string& log)
     options.SetScalarBlockLayout(true);
     return tools.Validate(words.data(), words.size(), options);
 }
+
+// Compiles StateBlocks.fx once per test suite; every test of the suite fails on a compile error.
+class StateBlocksFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        effect = new Platform::EffectDescription;
+        ok = CompileEffectText("StateBlocks.fx", ReadTestFile("StateBlocks.fx"), *effect, errors);
+    }
+    static void TearDownTestSuite()
+    {
+        delete effect;
+        effect = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(ok) << errors; }
+
+    static inline Platform::EffectDescription* effect = nullptr;
+    static inline bool ok = false;
+    static inline std::string errors;
+};
 
 } // namespace Vellamorph::TestSupport
