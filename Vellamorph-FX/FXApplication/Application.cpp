@@ -98,14 +98,18 @@ Application::~Application()
     Scrub(m_defaultPassword);
 }
 
-void Application::ReleaseStartupObjects()
+void Application::ReleaseDocumentsAndDevices()
 {
-    // What a start-up that ended early still holds: the main loop's shut-down releases all
-    // of it on a normal run. The project file is never deleted here.
     for (LoadedDocument* record : loadedDocuments)
         delete record;
     loadedDocuments.clear();
+
+    // The loading-screen resources belonged to the documents, which are gone: only the
+    // pointers are dropped.
+    loadingResource = nullptr;
+    secondLoadingResource = nullptr;
     ReleaseLoaderImages();
+
     if (renderDevice) {
         renderDevice->Close();
         renderDevice->RemoveListener(this);
@@ -114,6 +118,13 @@ void Application::ReleaseStartupObjects()
     }
     delete soundDevice;
     soundDevice = nullptr;
+}
+
+void Application::ReleaseStartupObjects()
+{
+    // What a start-up that ended early still holds: the main loop's shut-down releases all
+    // of it on a normal run. The project file is never deleted here.
+    ReleaseDocumentsAndDevices();
     for (Core::Window* window : windows) {
         window->RemoveEventListener(this);
         window->Release();

@@ -163,6 +163,8 @@ protected:
     virtual void TickLoaderStopwatch(Core::PerfTimer& stopwatch) { stopwatch.Tick(); }
 
 private:
+    // The loaded documents, the loader images, the render device and the sound device.
+    void ReleaseDocumentsAndDevices();
     void ReleaseStartupObjects();
     void ReleaseProject();
     // Takes the render device from the plugin when none is held yet; false, reported, when

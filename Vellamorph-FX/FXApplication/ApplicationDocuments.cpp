@@ -221,24 +221,7 @@ bool Application::ReleaseProjectArchive()
 
 bool Application::UnloadDocuments()
 {
-    for (LoadedDocument* record : loadedDocuments)
-        delete record;
-    loadedDocuments.clear();
-
-    // The loading-screen resources belonged to the documents, which are gone: only the
-    // pointers are dropped.
-    loadingResource = nullptr;
-    secondLoadingResource = nullptr;
-    ReleaseLoaderImages();
-
-    if (renderDevice) {
-        renderDevice->Close();
-        renderDevice->RemoveListener(this);
-        delete renderDevice;
-        renderDevice = nullptr;
-    }
-    delete soundDevice;
-    soundDevice = nullptr;
+    ReleaseDocumentsAndDevices();
     ReleaseProjectArchive();
 
     if (MayDeleteSource())
