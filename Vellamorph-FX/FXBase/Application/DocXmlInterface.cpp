@@ -204,6 +204,20 @@ Resource* FindOwnResource(const ResourceManager* manager, int32_t id)
     return nullptr;
 }
 
+void ReadNodeRect(Node* node, const char* text)
+{
+    int32_t rect[4] = {0, 0, 0, 0};
+    const char* p = text;
+    for (int32_t& r : rect) {
+        while (*p == ' ')
+            ++p;
+        r = ReadInt(p);
+        while (*p && *p != ' ')
+            ++p;
+    }
+    node->SetNodeGraphRect(rect);
+}
+
 } // namespace
 
 DocXmlInterface::DocXmlInterface(DocumentLoadContext* context, Document* document, int32_t mode)
@@ -858,18 +872,7 @@ bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
         else if (NameIsLiteral(k, "displayGroupKey")) node->SetDisplayGroupKey(ReadInt(v));
         else if (NameIsLiteral(k, "keyframeColour")) node->SetKeyframeColour(ReadInt(v));
         else if (NameIsLiteral(k, "pinned")) node->SetPinned(ReadInt(v));
-        else if (NameIsLiteral(k, "rect")) {
-            int32_t rect[4] = {0, 0, 0, 0};
-            const char* p = v;
-            for (int32_t& r : rect) {
-                while (*p == ' ')
-                    ++p;
-                r = ReadInt(p);
-                while (*p && *p != ' ')
-                    ++p;
-            }
-            node->SetNodeGraphRect(rect);
-        }
+        else if (NameIsLiteral(k, "rect")) ReadNodeRect(node, v);
     }
     if (!hasGuid)
         node->GenerateNewGuid();
@@ -1405,20 +1408,6 @@ GroupNode* AsGroupNode(Node* node)
 {
     auto* group = node && node->GetNodeKind() == 0 ? dynamic_cast<GroupNode*>(node) : nullptr;
     return group && Core::CompareNoCase(group->classInfo.classId, GroupNode::kClassGuid) == 0 ? group : nullptr;
-}
-
-void ReadNodeRect(Node* node, const char* text)
-{
-    int32_t rect[4] = {0, 0, 0, 0};
-    const char* p = text;
-    for (int32_t& r : rect) {
-        while (*p == ' ')
-            ++p;
-        r = ReadInt(p);
-        while (*p && *p != ' ')
-            ++p;
-    }
-    node->SetNodeGraphRect(rect);
 }
 
 } // namespace
