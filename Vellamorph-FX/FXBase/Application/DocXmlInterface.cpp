@@ -204,6 +204,18 @@ Resource* FindOwnResource(const ResourceManager* manager, int32_t id)
     return nullptr;
 }
 
+// The attributes every exposure record carries; false when the name is none of them.
+bool ReadSharedExposureAttribute(ExposureSettings& x, const char* k, const char* v)
+{
+    if (NameIs(k, "name")) x.name = v;
+    else if (NameIs(k, "groupName")) x.groupName = v;
+    else if (NameIs(k, "uniqueId")) x.uniqueId = v;
+    else if (NameIs(k, "sortKey")) x.sortKey = ReadInt(v);
+    else if (NameIs(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
+    else return false;
+    return true;
+}
+
 void ReadNodeRect(Node* node, const char* text)
 {
     int32_t rect[4] = {0, 0, 0, 0};
@@ -1190,15 +1202,11 @@ void DocXmlInterface::ApplyPropertyRecord(ScriptElement e, int32_t count, const 
         for (int32_t i = 0; i + 1 < count; i += 2) {
             const char* k = a[i];
             const char* v = a[i + 1];
-            if (NameIs(k, "name")) x.name = v;
-            else if (NameIs(k, "groupName")) x.groupName = v;
-            else if (NameIs(k, "uniqueId")) x.uniqueId = v;
+            if (ReadSharedExposureAttribute(x, k, v)) continue;
             else if (NameIs(k, "isExported")) p->SetExported(kExposureExposed, ReadFlag(v));
             else if (NameIs(k, "artnetLocation")) p->artnetLocation = ReadInt(v);
-            else if (NameIs(k, "sortKey")) x.sortKey = ReadInt(v);
             else if (NameIs(k, "dmxOffset")) x.dmxOffset = ReadInt(v);
             else if (NameIs(k, "dmx16")) x.dmx16 = ReadInt(v);
-            else if (NameIs(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
             else if (NameIs(k, "minVal")) x.minVal = p->artnetMinVal = ReadFloat(v);
             else if (NameIs(k, "maxVal")) x.maxVal = p->artnetMaxVal = ReadFloat(v);
             else if (NameIs(k, "artnetMinVal")) p->artnetMinVal = ReadFloat(v);
@@ -1213,11 +1221,7 @@ void DocXmlInterface::ApplyPropertyRecord(ScriptElement e, int32_t count, const 
     for (int32_t i = 0; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
-        if (NameIs(k, "name")) x.name = v;
-        else if (NameIs(k, "groupName")) x.groupName = v;
-        else if (NameIs(k, "uniqueId")) x.uniqueId = v;
-        else if (NameIs(k, "sortKey")) x.sortKey = ReadInt(v);
-        else if (NameIs(k, "isReadable")) x.isReadable = ReadFlag(v) ? 1 : 0;
+        if (ReadSharedExposureAttribute(x, k, v)) continue;
         else if (NameIs(k, "minVal")) x.minVal = ReadFloat(v);
         else if (NameIs(k, "maxVal")) x.maxVal = ReadFloat(v);
         else if (NameIs(k, "isExported")) p->SetExported(kind, ReadFlag(v));
