@@ -1,7 +1,8 @@
 // Loading speed of a generated project script of about 20 MB (scenes, layers, thousands of
 // nodes of registered classes with properties and keyframes) into a document, beside
 // pugixml's in-situ parse of the same text and the streaming scanner alone. Documents are made
-// and freed outside the timing.
+// and freed outside the timing. Times are wall-clock, so a load that uses more than one thread
+// is not flattered by counting the calling thread's CPU alone.
 #include "Vellamorph-Core/Core/System/FastXmlInterface.h"
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
 #include "Vellamorph-FX/FXBase/Application/DocXmlInterface.h"
@@ -239,7 +240,7 @@ void BM_PugixmlInSitu(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ScanOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PugixmlInSitu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ScanOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PugixmlInSitu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_MAIN();
