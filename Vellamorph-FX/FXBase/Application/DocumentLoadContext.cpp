@@ -81,11 +81,12 @@ bool IsOldBuild(uint64_t build, uint32_t a, uint32_t b)
     return (second & 9) == 9;
 }
 
-std::string DocumentLoadContext::ResolveClassId(const std::string& classId, const FactoryManager* registry)
+namespace {
+
+// The scrambled id restored with the n-th count, or the id itself when no seed gives a
+// known class.
+std::string RestoreScrambledClassId(const std::string& classId, uint32_t n, const FactoryManager* registry)
 {
-    const uint32_t n = classIdCount++;
-    if (!registry || registry->HasEffectClass(classId))
-        return classId;
     // The seeds this program's writers scramble with.
     static const int32_t kSeeds[] = {0};
     for (int32_t seed : kSeeds) {
@@ -94,6 +95,26 @@ std::string DocumentLoadContext::ResolveClassId(const std::string& classId, cons
             return restored;
     }
     return classId;
+}
+
+} // namespace
+
+std::string DocumentLoadContext::ResolveClassId(const std::string& classId, const FactoryManager* registry)
+{
+    const uint32_t n = classIdCount++;
+    if (!registry || registry->HasEffectClass(classId))
+        return classId;
+    return RestoreScrambledClassId(classId, n, registry);
+}
+
+std::string DocumentLoadContext::ResolveClassId(const char* classId, const FactoryManager* registry)
+{
+    if (!classId)
+        classId = "";
+    const uint32_t n = classIdCount++;
+    if (!registry || registry->HasEffectClass(classId))
+        return std::string(classId);
+    return RestoreScrambledClassId(std::string(classId), n, registry);
 }
 
 } // namespace Vellamorph::FXBase

@@ -49,6 +49,8 @@ public:
     // The class id to create the next Effect with: known ids as they stand, scrambled ones
     // restored with this load's count of Effect elements. Counts every call.
     std::string ResolveClassId(const std::string& classId, const FactoryManager* registry);
+    // The same for the id as the document text holds it (null reads as empty).
+    std::string ResolveClassId(const char* classId, const FactoryManager* registry);
 
     Core::XmlDocument* xmlDocument = nullptr;
     Core::XmlNode* currentElement = nullptr;

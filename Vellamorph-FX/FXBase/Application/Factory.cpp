@@ -5,7 +5,9 @@
 #include "Vellamorph-Core/Core/System/XmlNode.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace Vellamorph::FXBase {
 
@@ -89,22 +91,27 @@ intptr_t Factory::CallExtension(intptr_t a, intptr_t b, intptr_t c)
     return extensionCallback ? extensionCallback(this, a, b, c) : 0;
 }
 
-Node* Factory::CreateEffect(const std::string& classId)
+namespace {
+
+// text: the id's characters, NUL-terminated; id: the id as the caller gave it, for the log.
+template <class Id>
+Node* CreateListedEffect(Factory& factory, const char* text, const Id& id)
 {
-    if (!effectCatalogue || !enabled)
+    if (!factory.effectCatalogue || !factory.enabled)
         return nullptr;
     for (int index = 0;; ++index) {
-        const char* listed = Text(effectCatalogue, kClassId, index);
+        const char* listed = Text(factory.effectCatalogue, Factory::kClassId, index);
         if (!listed)
             return nullptr;
-        if (Core::CompareNoCase(listed, classId) != 0)
+        // Ids are mostly written as listed: the exact test is the cheap one.
+        if (std::strcmp(listed, text) != 0 && Core::CompareNoCaseNRaw(listed, text, SIZE_MAX) != 0)
             continue;
-        Node* node = reinterpret_cast<Node*>(effectCatalogue(kCreate, index));
+        Node* node = reinterpret_cast<Node*>(factory.effectCatalogue(Factory::kCreate, index));
         if (!node) {
-            VM_ASSERT_FAILED("false") << "Factory.CreateEffect: unable to create effect: " << classId;
+            VM_ASSERT_FAILED("false") << "Factory.CreateEffect: unable to create effect: " << id;
             return nullptr;
         }
-        for (const ClassInfo& info : effectClasses) {
+        for (const ClassInfo& info : factory.effectClasses) {
             if (info.classId != listed)
                 continue;
             if (info.colour != 0)
@@ -116,6 +123,18 @@ Node* Factory::CreateEffect(const std::string& classId)
         }
         return node;
     }
+}
+
+} // namespace
+
+Node* Factory::CreateEffect(const std::string& classId)
+{
+    return CreateListedEffect(*this, classId.c_str(), classId);
+}
+
+Node* Factory::CreateEffect(const char* classId)
+{
+    return CreateListedEffect(*this, classId ? classId : "", classId ? classId : "");
 }
 
 ResourceImporter* Factory::CreateResourceImporter(const std::string& classId)

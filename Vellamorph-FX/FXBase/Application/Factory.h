@@ -47,6 +47,7 @@ public:
 
     // A new node (one reference, the caller's) of the class, matched ignoring case.
     Node* CreateEffect(const std::string& classId);
+    Node* CreateEffect(const char* classId);
     ResourceImporter* CreateResourceImporter(const std::string& classId);
     bool FindEffectClass(const std::string& classId, ClassInfo& out) const;
     bool FindResourceImporterClass(const std::string& classId, ImporterClassInfo& out) const;

@@ -8,6 +8,8 @@
 #include "Vellamorph-FX/FXBase/Resource/ResourceImporter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 
 namespace Vellamorph::FXBase {
@@ -90,20 +92,64 @@ void FactoryManager::ClearFactories()
     m_factories.clear();
 }
 
-size_t FactoryManager::FoldedHash::operator()(const std::string& text) const
+namespace {
+
+// Eight characters with ASCII capitals made small (bytes of 0x80 and above unchanged).
+uint64_t FoldWord(uint64_t w)
 {
-    uint64_t hash = 14695981039346656037ull;
-    for (const char* p = text.c_str(); *p; ++p)
-        hash = (hash ^ static_cast<unsigned char>(Core::Ascii::ToLower(*p))) * 1099511628211ull;
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t low7 = w & ~kHigh;
+    const uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;
+    const uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;
+    const uint64_t capital = atLeastA & ~pastZ & ~w & kHigh;
+    return w | (capital >> 2);
+}
+
+uint64_t MixWord(uint64_t hash, uint64_t w)
+{
+    hash = (hash ^ w) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+} // namespace
+
+size_t FactoryManager::FoldedHash::operator()(std::string_view text) const
+{
+    const char* p = text.data();
+    size_t n = text.size();
+    if (const void* nul = std::memchr(p, 0, n))
+        n = static_cast<size_t>(static_cast<const char*>(nul) - p);
+    uint64_t hash = 14695981039346656037ull ^ n;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        hash = MixWord(hash, FoldWord(w));
+    }
+    if (n > 0) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        hash = MixWord(hash, FoldWord(w));
+    }
     return static_cast<size_t>(hash);
 }
 
-bool FactoryManager::FoldedEqual::operator()(const std::string& a, const std::string& b) const
+bool FactoryManager::FoldedEqual::operator()(std::string_view a, std::string_view b) const
 {
-    return a == b || Core::CompareNoCase(a, b) == 0;
+    if (a == b)
+        return true;
+    // Past its end a text reads as NUL, as its c_str() would.
+    for (size_t i = 0;; ++i) {
+        const char ca = i < a.size() ? Core::Ascii::ToLower(a[i]) : 0;
+        const char cb = i < b.size() ? Core::Ascii::ToLower(b[i]) : 0;
+        if (ca != cb)
+            return false;
+        if (ca == 0)
+            return true;
+    }
 }
 
-const std::vector<FactoryManager::ClassEntry>* FactoryManager::FindEffectEntries(const std::string& classId) const
+const std::vector<FactoryManager::ClassEntry>* FactoryManager::FindEffectEntries(std::string_view classId) const
 {
     bool current = m_effectIndexBuilt && m_indexedFactories.size() == m_factories.size();
     for (size_t i = 0; current && i < m_factories.size(); ++i) {
@@ -112,6 +158,7 @@ const std::vector<FactoryManager::ClassEntry>* FactoryManager::FindEffectEntries
                   seen.count == m_factories[i]->effectClasses.size();
     }
     if (!current) {
+        m_lastLookupValid = false;
         m_effectIndex.clear();
         m_indexedFactories.clear();
         for (size_t f = 0; f < m_factories.size(); ++f) {
@@ -123,8 +170,13 @@ const std::vector<FactoryManager::ClassEntry>* FactoryManager::FindEffectEntries
         }
         m_effectIndexBuilt = true;
     }
+    if (m_lastLookupValid && m_lastLookupId == classId)
+        return m_lastLookup;
     const auto it = m_effectIndex.find(classId);
-    return it == m_effectIndex.end() ? nullptr : &it->second;
+    m_lastLookup = it == m_effectIndex.end() ? nullptr : &it->second;
+    m_lastLookupId.assign(classId.data(), classId.size());
+    m_lastLookupValid = true;
+    return m_lastLookup;
 }
 
 bool FactoryManager::EntryIsCurrent(const ClassEntry& entry) const
@@ -133,17 +185,18 @@ bool FactoryManager::EntryIsCurrent(const ClassEntry& entry) const
            m_factories[entry.factory]->effectClasses[entry.index].classId == entry.classId;
 }
 
-Node* FactoryManager::CreateEffect(const std::string& classId)
+template <class Id>
+Node* FactoryManager::CreateEffectFor(const char* text, std::string_view view, const Id& id)
 {
     // The index answers the common case; an id it does not know, or an entry edited in place
     // since, takes the full search below.
-    if (const std::vector<ClassEntry>* entries = FindEffectEntries(classId)) {
+    if (const std::vector<ClassEntry>* entries = FindEffectEntries(view)) {
         bool valid = true;
         for (const ClassEntry& entry : *entries)
             valid = valid && EntryIsCurrent(entry);
         if (valid) {
             for (const ClassEntry& entry : *entries) {
-                if (Node* node = m_factories[entry.factory]->CreateEffect(classId))
+                if (Node* node = m_factories[entry.factory]->CreateEffect(id))
                     return node;
             }
             return nullptr;
@@ -151,27 +204,51 @@ Node* FactoryManager::CreateEffect(const std::string& classId)
     }
     for (Factory* factory : m_factories) {
         for (const ClassInfo& info : factory->effectClasses) {
-            if (Core::CompareNoCase(info.classId, classId) != 0)
+            if (Core::CompareNoCaseNRaw(info.classId.c_str(), text, SIZE_MAX) != 0)
                 continue;
-            if (Node* node = factory->CreateEffect(classId))
+            if (Node* node = factory->CreateEffect(id))
                 return node;
         }
     }
     return nullptr;
 }
 
-bool FactoryManager::HasEffectClass(const std::string& classId) const
+Node* FactoryManager::CreateEffect(const std::string& classId)
 {
-    if (const std::vector<ClassEntry>* entries = FindEffectEntries(classId)) {
+    return CreateEffectFor(classId.c_str(), classId, classId);
+}
+
+Node* FactoryManager::CreateEffect(const char* classId)
+{
+    if (!classId)
+        classId = "";
+    return CreateEffectFor(classId, std::string_view(classId), classId);
+}
+
+bool FactoryManager::HasEffectClassText(const char* text, std::string_view view) const
+{
+    if (const std::vector<ClassEntry>* entries = FindEffectEntries(view)) {
         for (const ClassEntry& entry : *entries)
             if (EntryIsCurrent(entry))
                 return true;
     }
     for (const Factory* factory : m_factories)
         for (const ClassInfo& info : factory->effectClasses)
-            if (Core::CompareNoCase(info.classId, classId) == 0)
+            if (Core::CompareNoCaseNRaw(info.classId.c_str(), text, SIZE_MAX) == 0)
                 return true;
     return false;
+}
+
+bool FactoryManager::HasEffectClass(const std::string& classId) const
+{
+    return HasEffectClassText(classId.c_str(), classId);
+}
+
+bool FactoryManager::HasEffectClass(const char* classId) const
+{
+    if (!classId)
+        classId = "";
+    return HasEffectClassText(classId, std::string_view(classId));
 }
 
 ResourceImporter* FactoryManager::CreateResourceImporter(const std::string& classId)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,7 +38,9 @@ public:
     void ClearFactories();
 
     Node* CreateEffect(const std::string& classId);
+    Node* CreateEffect(const char* classId);
     bool HasEffectClass(const std::string& classId) const;
+    bool HasEffectClass(const char* classId) const;
     ResourceImporter* CreateResourceImporter(const std::string& classId);
     bool GetEffectClasses(std::vector<ClassInfo>& out) const;
     bool GetResourceImporterClasses(std::vector<ImporterClassInfo>& out) const;
@@ -63,22 +66,34 @@ private:
     };
     // Every (factory, class) whose id matches, in the order of the linear search, or null
     // when the index does not know the id. The index is rebuilt when the factories or their
-    // class lists changed since it was made.
-    const std::vector<ClassEntry>* FindEffectEntries(const std::string& classId) const;
+    // class lists changed since it was made. classId: NUL-terminated (text past a NUL is
+    // ignored, as CompareNoCase ignores it).
+    const std::vector<ClassEntry>* FindEffectEntries(std::string_view classId) const;
     bool EntryIsCurrent(const ClassEntry& entry) const;
+    // text: the id's characters, NUL-terminated; id: the id as the caller gave it.
+    template <class Id>
+    Node* CreateEffectFor(const char* text, std::string_view view, const Id& id);
+    bool HasEffectClassText(const char* text, std::string_view view) const;
 
     // Class ids hashed and compared as CompareNoCase sees them (ASCII case folded, up to NUL).
     struct FoldedHash {
-        size_t operator()(const std::string& text) const;
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const;
     };
     struct FoldedEqual {
-        bool operator()(const std::string& a, const std::string& b) const;
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
     };
 
     std::vector<Factory*> m_factories;
     mutable std::unordered_map<std::string, std::vector<ClassEntry>, FoldedHash, FoldedEqual> m_effectIndex;
     mutable std::vector<IndexedFactory> m_indexedFactories;
     mutable bool m_effectIndexBuilt = false;
+    // The last id asked and its answer: a load asks for each node's class twice in a row
+    // (known? then create). Dropped whenever the index is rebuilt.
+    mutable std::string m_lastLookupId;
+    mutable const std::vector<ClassEntry>* m_lastLookup = nullptr;
+    mutable bool m_lastLookupValid = false;
 };
 
 } // namespace Vellamorph::FXBase

@@ -299,3 +299,101 @@ TEST_F(FactoryManagerTest, ManyClassesAreFoundInRegistrationOrderWhateverTheirCa
 
 } // namespace
 } // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+// Class ids are matched with ASCII letters folded and nothing else: the characters next to
+// 'A'..'Z' and 'a'..'z', bytes above 0x7F, and every length around the eight-byte steps.
+struct FoldedLookupCase {
+    const char* name;
+    std::string listed;
+    std::string asked;
+    bool found;
+};
+
+class FoldedLookupTest : public FactoryManagerTest, public ::testing::WithParamInterface<FoldedLookupCase> {};
+
+TEST_P(FoldedLookupTest, TextAndStringFormsGiveTheSameAnswer)
+{
+    const FoldedLookupCase& c = GetParam();
+    Factory* factory = NodeDoubles::NewTestFactory();
+    ClassInfo info;
+    info.classId = c.listed;
+    factory->effectClasses.push_back(info);
+    registry->AddFactory(factory);
+    EXPECT_EQ(registry->HasEffectClass(c.asked), c.found);
+    EXPECT_EQ(registry->HasEffectClass(c.asked.c_str()), c.found);
+    // Asked twice in a row, as a load does, and after another id.
+    EXPECT_EQ(registry->HasEffectClass(c.asked.c_str()), c.found);
+    EXPECT_TRUE(registry->HasEffectClass(NodeDoubles::kTestClassId));
+    EXPECT_EQ(registry->HasEffectClass(c.asked), c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, FoldedLookupTest,
+    ::testing::Values(FoldedLookupCase{"Exact", "Mixed-Id", "Mixed-Id", true},
+                      FoldedLookupCase{"LettersFolded", "Mixed-Id", "mIXED-iD", true},
+                      FoldedLookupCase{"AtIsNotBacktick", "@AZ[", "`az{", false},
+                      FoldedLookupCase{"BoundaryLetters", "@AZ[`az{", "@az[`AZ{", true},
+                      FoldedLookupCase{"HighBytesUnfolded", "\xC0\xDA-x", "\xE0\xFA-X", false},
+                      FoldedLookupCase{"HighBytesExact", "\xC0\xDA-x", "\xC0\xDA-X", true},
+                      FoldedLookupCase{"SevenChars", "ABCDEFG", "abcdefg", true},
+                      FoldedLookupCase{"EightChars", "ABCDEFGH", "abcdefgh", true},
+                      FoldedLookupCase{"NineChars", "ABCDEFGHI", "abcdefghi", true},
+                      FoldedLookupCase{"SixteenChars", "ABCDEFGHIJKLMNOP", "abcdefghijklmnop", true},
+                      FoldedLookupCase{"LastCharDiffers", "ABCDEFGHIJKLMNOP", "abcdefghijklmnoq", false},
+                      FoldedLookupCase{"Prefix", "ABCDEFGHI", "abcdefgh", false},
+                      FoldedLookupCase{"TextAfterANulIgnored", "ABC", std::string("abc\0def", 7), true},
+                      FoldedLookupCase{"Empty", "Listed", "", false}),
+    [](const ::testing::TestParamInfo<FoldedLookupCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FactoryManagerTest, TextIdCreatesLikeTheStringId)
+{
+    registry->AddFactory(NodeDoubles::NewTestFactory());
+    const std::string lower = Core::ToLower(NodeDoubles::kLetterClassId);
+    for (int round = 0; round < 2; ++round) {
+        Node* fromText = registry->CreateEffect(lower.c_str());
+        Node* fromString = registry->CreateEffect(lower);
+        ASSERT_NE(fromText, nullptr);
+        ASSERT_NE(fromString, nullptr);
+        EXPECT_EQ(fromText->m_name, "Letter Node");
+        EXPECT_EQ(fromText->m_colour, fromString->m_colour);
+        EXPECT_EQ(static_cast<Effect*>(fromText)->classInfo.classId, NodeDoubles::kLetterClassId);
+        fromText->Release();
+        fromString->Release();
+    }
+    EXPECT_EQ(registry->CreateEffect(static_cast<const char*>(nullptr)), nullptr);
+    EXPECT_FALSE(registry->HasEffectClass(static_cast<const char*>(nullptr)));
+    EXPECT_EQ(registry->CreateEffect(NodeDoubles::kNullClassId), nullptr);
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].message,
+              std::string("Factory.CreateEffect: unable to create effect: ") + NodeDoubles::kNullClassId);
+}
+
+TEST_F(FactoryManagerTest, RepeatedAnswerFollowsTheFactories)
+{
+    const char* id = NodeDoubles::kPlainClassId;
+    EXPECT_FALSE(registry->HasEffectClass(id));
+    Factory* factory = NodeDoubles::NewTestFactory();
+    registry->AddFactory(factory);
+    EXPECT_TRUE(registry->HasEffectClass(id));
+    EXPECT_TRUE(registry->HasEffectClass(id));
+    // Renamed in place: the list keeps its size and storage.
+    factory->effectClasses[2].classId = "Renamed";
+    EXPECT_FALSE(registry->HasEffectClass(id));
+    EXPECT_TRUE(registry->HasEffectClass("renamed"));
+    factory->effectClasses[2].classId = id;
+    EXPECT_TRUE(registry->HasEffectClass(id));
+    ASSERT_TRUE(registry->RemoveFactory(factory));
+    EXPECT_FALSE(registry->HasEffectClass(id));
+    EXPECT_EQ(registry->CreateEffect(id), nullptr);
+    registry->AddFactory(factory);
+    Node* node = registry->CreateEffect(id);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_name, "Plain Node");
+    node->Release();
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase
