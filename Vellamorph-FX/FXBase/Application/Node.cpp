@@ -323,6 +323,8 @@ void Node::SetInstanceOwnerResource(const std::string& ownerGuid, int32_t resour
 
 void Node::ResolveEmbeddedNodes()
 {
+    if (m_embeddedNodeGuids.empty())
+        return;
     std::vector<std::string> kept;
     for (const std::string& guid : m_embeddedNodeGuids) {
         Node* embedded = m_layer ? m_layer->FindNodeByGuid(guid) : nullptr;

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Vellamorph::Core {
@@ -304,7 +305,10 @@ public:
     // ---- plain state operations ----
     const std::string& GetGuid() const { return m_guid; }
     void SetGuid(const std::string& guid) { m_guid = guid; }
+    void SetGuid(const char* guid) { m_guid = guid; }
     void SetName(const std::string& name) { m_name = name; }
+    void SetName(std::string&& name) { m_name = std::move(name); }
+    void SetName(const char* name) { m_name = name; }
     void SetExpanded(bool on) { m_expanded = on; }
     bool ToggleExpanded() { return m_expanded = !m_expanded; }
     void SetFlagA(bool on) { m_flagA = on; }
@@ -318,7 +322,9 @@ public:
     void SetThumbExpanded(bool on) { m_thumbExpanded = on; }
     void SetNodeGraphVisible(bool on) { m_nodeGraphVisible = on; }
     void SetExtraDescription(const std::string& text) { m_extraDescription = text; }
+    void SetExtraDescription(const char* text) { m_extraDescription = text; }
     void SetInternalId(const std::string& text) { m_internalId = text; }
+    void SetInternalId(const char* text) { m_internalId = text; }
     void SetDisplayGroupKey(int32_t key) { m_displayGroupKey = key; }
     void SetKeyframeColour(int32_t colour) { m_keyframeColour = colour; }
     void SetPinned(int32_t pinned) { m_pinned = pinned; }
@@ -388,7 +394,12 @@ public:
     void RemapInputLinksToRenamedInputs();
 
     // ---- node-graph placement ----
-    void SetNodeGraphRect(const int32_t rect[4]);
+    void SetNodeGraphRect(const int32_t rect[4])
+    {
+        for (int i = 0; i < 4; ++i)
+            m_nodeGraphRect[i] = rect[i];
+        m_changeFlags |= kChangedRect;
+    }
     void SetNodeGraphPosition(int32_t x, int32_t y);
     void SetNodeGraphPositionPoint(const int32_t point[2]) { SetNodeGraphPosition(point[0], point[1]); }
     int32_t GetDisplayShape() const;

@@ -297,12 +297,6 @@ void Node::GetNodeGraphRect(int32_t out[4])
     }
 }
 
-void Node::SetNodeGraphRect(const int32_t rect[4])
-{
-    std::copy(rect, rect + 4, m_nodeGraphRect);
-    m_changeFlags |= kChangedRect;
-}
-
 void Node::SetNodeGraphPosition(int32_t x, int32_t y)
 {
     m_nodeGraphRect[2] += x - m_nodeGraphRect[0];
