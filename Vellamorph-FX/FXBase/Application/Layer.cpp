@@ -37,6 +37,43 @@ namespace {
 
 constexpr int32_t kRebuildHierarchyEventType = 19;
 
+// Pre-order, following a sub-node only when its parent is the node listing it; false when
+// any sub-node fails that.
+bool CollectSubNodesFast(const Node* node, std::vector<Node*>& out)
+{
+    for (Node* sub : node->m_subNodes) {
+        if (!sub)
+            continue;
+        if (sub->m_parent != node)
+            return false;
+        out.push_back(sub);
+        if (!sub->m_subNodes.empty() && !CollectSubNodesFast(sub, out))
+            return false;
+    }
+    return true;
+}
+
+// True when out[first..] names a node twice.
+bool HasRepeats(const std::vector<Node*>& out, size_t first)
+{
+    const size_t n = out.size() - first;
+    if (n < 2)
+        return false;
+    if (n <= 16) {
+        for (size_t i = first; i < out.size(); ++i)
+            for (size_t j = i + 1; j < out.size(); ++j)
+                if (out[i] == out[j])
+                    return true;
+        return false;
+    }
+    std::vector<Node*> sorted;
+    sorted.reserve(n);
+    for (size_t i = first; i < out.size(); ++i)
+        sorted.push_back(out[i]);
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
 void CollectSubTree(Node* node, std::vector<Node*>& out, std::unordered_set<Node*>& seen)
 {
     // Sub-node lists are trees by construction; the set only guards against a damaged one.
@@ -192,6 +229,9 @@ bool Layer::AddNode(Node* node)
         VM_ASSERT_FAILED("node != 0") << "invalid node";
         return false;
     }
+    // Layers usually get their nodes in a run: room for a few tens at once.
+    if (m_nodes.empty() && m_nodes.capacity() < 16)
+        m_nodes.reserve(16);
     m_nodes.push_back(node);
     node->AddRef();
     node->SetLayerRecursive(this, true);
@@ -283,9 +323,31 @@ bool Layer::MoveNode(Node* node, Node* target, bool before)
 
 void Layer::CollectNodes(std::vector<Node*>& out) const
 {
+    // Fast walk: a top-level node without a parent, and sub-nodes whose parent is the node
+    // they are listed under, can only be reached one way, so the walk ends and needs no
+    // visited set unless a list names a node twice. Anything else takes the guarded walk.
+    const size_t first = out.size();
+    out.reserve(first + m_nodes.size());
+    if (CollectTreeFast(out) && !HasRepeats(out, first))
+        return;
+    out.resize(first);
     std::unordered_set<Node*> seen;
     for (Node* node : m_nodes)
         CollectSubTree(node, out, seen);
+}
+
+bool Layer::CollectTreeFast(std::vector<Node*>& out) const
+{
+    for (Node* node : m_nodes) {
+        if (!node)
+            continue;
+        if (node->m_parent)
+            return false;
+        out.push_back(node);
+        if (!node->m_subNodes.empty() && !CollectSubNodesFast(node, out))
+            return false;
+    }
+    return true;
 }
 
 void Layer::CollectActiveNodes(double t, std::vector<Node*>& out) const

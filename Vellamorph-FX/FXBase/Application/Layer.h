@@ -157,6 +157,9 @@ private:
     // The precomposed layers this layer shows: visible top-level precomposition nodes
     // that have a layer.
     std::vector<Layer*> GetPrecomposedLayers() const;
+    // CollectNodes without a visited set; false (out partly filled) when the lists do not
+    // form a plain tree from parentless top-level nodes.
+    bool CollectTreeFast(std::vector<Node*>& out) const;
     bool NeedsRefinement(std::unordered_set<const Layer*>& chain);
     int32_t GetRefinementLevel(const char* propertyName, std::unordered_set<const Layer*>& chain);
     void SendOutOfRange(double time, bool playing);
