@@ -120,7 +120,7 @@ Node* FindRootInSubTree(Node* node, std::unordered_set<Node*>& seen)
 const std::string& ClassIdOf(Node* node)
 {
     static const std::string none;
-    auto* effect = dynamic_cast<Effect*>(node);
+    const Effect* effect = Effect::Cast(node);
     return effect ? effect->classInfo.classId : none;
 }
 
@@ -785,7 +785,7 @@ bool Layer::LoadXml(DocumentLoadContext* context)
             const char* classId = child->GetAttributeValue("classId");
             FactoryManager* registry = Document::GetCurrentFactoryManager();
             Node* created = classId && registry ? registry->CreateEffect(classId) : nullptr;
-            auto* effect = dynamic_cast<Effect*>(created);
+            Effect* effect = Effect::Cast(created);
             if (!effect) {
                 if (created)
                     created->Release();

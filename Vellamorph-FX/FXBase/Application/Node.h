@@ -35,6 +35,7 @@ namespace Vellamorph::FXBase {
 class CopyObserver;
 class DeclaredInput;
 class DocumentSelection;
+class Effect;
 class Event;
 class InputGroup;
 class InstanceInfo;
@@ -480,6 +481,9 @@ public:
     bool m_instanceRoot = false;
     int32_t m_pinned = 0;
     int32_t m_projectVersion = 0;
+    // This node as an Effect, set by the Effect constructor: Effect::Cast answers from it
+    // instead of a dynamic_cast.
+    Effect* m_asEffect = nullptr;
 
 private:
     // Finds the node and property that a mirrored property stands for; false when p mirrors

@@ -50,7 +50,7 @@ void ResetLayer(Layer* layer)
 const std::string& ClassIdOf(Node* node)
 {
     static const std::string none;
-    auto* effect = dynamic_cast<Effect*>(node);
+    const Effect* effect = Effect::Cast(node);
     return effect ? effect->classInfo.classId : none;
 }
 

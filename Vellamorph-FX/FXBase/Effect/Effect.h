@@ -16,8 +16,13 @@ class DocumentLoadContext;
 
 class Effect : public Node {
 public:
-    Effect() = default;
-    ~Effect() override = default;
+    Effect() { m_asEffect = this; }
+    ~Effect() override { m_asEffect = nullptr; }
+
+    // The node as an Effect, null when it is none (or null): what dynamic_cast answers,
+    // without walking the type information.
+    static Effect* Cast(Node* node) { return node ? node->m_asEffect : nullptr; }
+    static const Effect* Cast(const Node* node) { return node ? node->m_asEffect : nullptr; }
 
     int32_t GetNodeKind() const override { return 0; }
     bool SaveXml(SaveContext* context) override;
