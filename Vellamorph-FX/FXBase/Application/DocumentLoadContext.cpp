@@ -109,12 +109,18 @@ std::string DocumentLoadContext::ResolveClassId(const std::string& classId, cons
 
 std::string DocumentLoadContext::ResolveClassId(const char* classId, const FactoryManager* registry)
 {
+    return ResolveClassIdText(classId, registry);
+}
+
+const char* DocumentLoadContext::ResolveClassIdText(const char* classId, const FactoryManager* registry)
+{
     if (!classId)
         classId = "";
     const uint32_t n = classIdCount++;
     if (!registry || registry->HasEffectClass(classId))
-        return std::string(classId);
-    return RestoreScrambledClassId(std::string(classId), n, registry);
+        return classId;
+    restoredClassId = RestoreScrambledClassId(std::string(classId), n, registry);
+    return restoredClassId.c_str();
 }
 
 } // namespace Vellamorph::FXBase

@@ -51,6 +51,9 @@ public:
     std::string ResolveClassId(const std::string& classId, const FactoryManager* registry);
     // The same for the id as the document text holds it (null reads as empty).
     std::string ResolveClassId(const char* classId, const FactoryManager* registry);
+    // The same answer without a copy: classId itself when it stands, else this context's
+    // text of the restored id, valid until the next call (null reads as empty).
+    const char* ResolveClassIdText(const char* classId, const FactoryManager* registry);
 
     Core::XmlDocument* xmlDocument = nullptr;
     Core::XmlNode* currentElement = nullptr;
@@ -63,6 +66,7 @@ public:
     uint32_t classIdCount = 0;
     uint8_t isCompiledProject = 0;
     std::string build;
+    std::string restoredClassId;  // ResolveClassIdText's last restored id
 };
 
 } // namespace Vellamorph::FXBase
