@@ -29,6 +29,8 @@
 #include "Platform/Window/DesktopDpi.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cmath>
 
 namespace Vellamorph::FXBase {
@@ -66,12 +68,17 @@ bool HasRepeats(const std::vector<Node*>& out, size_t first)
                     return true;
         return false;
     }
-    std::vector<Node*> sorted;
-    sorted.reserve(n);
-    for (size_t i = first; i < out.size(); ++i)
-        sorted.push_back(out[i]);
-    std::sort(sorted.begin(), sorted.end());
-    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+    // A layer's usual few tens of nodes are sorted on the stack.
+    std::array<Node*, 128> local;
+    std::vector<Node*> heap;
+    Node** sorted = local.data();
+    if (n > local.size()) {
+        heap.resize(n);
+        sorted = heap.data();
+    }
+    std::copy(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), sorted);
+    std::sort(sorted, sorted + n);
+    return std::adjacent_find(sorted, sorted + n) != sorted + n;
 }
 
 void CollectSubTree(Node* node, std::vector<Node*>& out, std::unordered_set<Node*>& seen)

@@ -74,6 +74,21 @@ std::string Names(const std::vector<Node*>& list)
     return out;
 }
 
+// "n0 n1 ... n<count-1>", the names ManyNodes gives.
+std::string Sequence(int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += (i ? " n" : "n") + std::to_string(i);
+    return out;
+}
+
+void ManyNodes(NodePool& pool, int count)
+{
+    for (int i = 0; i < count; ++i)
+        pool.Top("n" + std::to_string(i));
+}
+
 class LayerCollectNodesTest : public ::testing::TestWithParam<CollectCase> {};
 
 TEST_P(LayerCollectNodesTest, EveryNodeOnceInPreOrderAfterWhatTheListHeld)
@@ -188,7 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
                             p.Top(std::string(1, n));
                         p.Sub("t", "u");
                     },
-                    nullptr, "a b c d e f g h i j k l m n o p q r s t u"}),
+                    nullptr, "a b c d e f g h i j k l m n o p q r s t u"},
+        CollectCase{"HundredsWithARepeat",
+                    [](NodePool& p) {
+                        ManyNodes(p, 300);
+                        p.Top("n150");
+                    },
+                    nullptr, Sequence(300)},
+        CollectCase{"HundredsDistinct", [](NodePool& p) { ManyNodes(p, 300); }, nullptr, Sequence(300)}),
     [](const ::testing::TestParamInfo<CollectCase>& info) { return std::string(info.param.name); });
 
 } // namespace
