@@ -165,6 +165,13 @@ const char* Attr(int32_t count, const char** a, const char (&key)[N])
     return nullptr;
 }
 
+// A property element marked as an instance's own copy.
+bool IsInstanceProperty(int32_t count, const char** a)
+{
+    const char* instance = Attr(count, a, "instance");
+    return instance && ReadInt(instance) != 0;
+}
+
 constexpr const char* kPlaceholderNodeClassId = "93860A73-485E-4AB2-ADA0-F4B8673AEBF2";
 
 // The node that stands for a node whose class could not be made.
@@ -1029,8 +1036,9 @@ bool DocXmlInterface::CreateMissingApplies(int32_t count, const char** a) const
         return true;
     if (node && node->KeepsUnknownProperties())
         return true;
-    const char* instance = Attr(count, a, "instance");
-    return instance && ReadInt(instance) != 0;
+    if (m_decodedAhead)
+        return m_decodedAhead->instance != 0;
+    return IsInstanceProperty(count, a);
 }
 
 Property* DocXmlInterface::FindOrCreateStoredProperty(const std::string& name, int32_t count, const char** a,
@@ -1069,9 +1077,10 @@ Property* DocXmlInterface::FindDeclaredProperty(const std::string& name, Propert
     for (int32_t d = 0; d <= m_propertyGroupStackPosition; ++d) {
         const std::string& groupName = m_groupPath[d];
         PropertyGroup* named = d == 0 ? m_propertyManager->FindGroupStr(groupName) : group->FindSubGroup(groupName);
-        PropertyGroup* alias =
-            d == 0 ? m_propertyManager->FindGroupByAlias(groupName) : group->FindSubGroupByAlias(groupName);
-        PropertyGroup* next = named ? named : alias;
+        // A group that kept the name as an alias counts only when none has the name itself.
+        PropertyGroup* next = named                                                   ? named
+                              : d == 0 ? m_propertyManager->FindGroupByAlias(groupName)
+                                       : group->FindSubGroupByAlias(groupName);
         if (!next)
             break;
         Property* here = nullptr;
@@ -1235,8 +1244,12 @@ uint32_t DocXmlInterface::DecodeAhead(const char* name, int32_t count, const cha
 {
     if (!name || room < sizeof(DecodedElement) + sizeof(KeyAttributes))
         return 0;
-    auto* decoded = new (out) DecodedElement{Classify(name)};
-    if (decoded->element != ScriptElement::Key || count < 0 || (count > 0 && !a))
+    auto* decoded = new (out) DecodedElement{Classify(name), 0};
+    if (count < 0 || (count > 0 && !a))
+        return sizeof(DecodedElement);
+    if (decoded->element == ScriptElement::Property || decoded->element == ScriptElement::PRP)
+        decoded->instance = IsInstanceProperty(count, a) ? 1 : 0;
+    if (decoded->element != ScriptElement::Key)
         return sizeof(DecodedElement);
     ReadKeyAttributes(count, a, *new (decoded + 1) KeyAttributes());
     return sizeof(DecodedElement) + sizeof(KeyAttributes);

@@ -130,6 +130,7 @@ private:
     // What DecodeAhead leaves for an element; a Key's attributes follow it.
     struct alignas(8) DecodedElement {
         ScriptElement element;
+        uint8_t instance;  // property elements: marked as an instance's own copy
     };
 
     bool Abort(const char* message);

@@ -82,7 +82,10 @@ std::string KeyShapes()
         Key("time=\"1500\" value=\"1e3\" value=\"2.5\" interp=\"5\" tangents=\"7\" stan=\"True\"") +
         Key("TIME=\"3000\" Value=\"abc\" tcb=\"1\" bez2d=\"1,2\" smooth=\"x\"") +
         Key("time=\"-45\" value=\"  3.25\" interp=\"99999999999\" tangents=\"1,2,3\" time=\"4500\"") +
-        "<Kex time=\"9\"/>\r\n</Keyframe>\r\n</PRP>\r\n";
+        "<Kex time=\"9\"/>\r\n</Keyframe>\r\n</PRP>\r\n"
+        // An instance's own property is made when the node lacks it; a plain one is skipped.
+        "<PRP name=\"Extra\" propertyType=\"1\" numChannels=\"1\" instance=\"1\" value=\"3\"/>\r\n"
+        "<PRP name=\"Missing\" propertyType=\"1\" numChannels=\"1\" instance=\"0\" value=\"4\"/>\r\n";
     const std::string tint =
         "<PRP name=\"Tint\" numChannels=\"7\" value=\"1,0,0,1,0,0,0\">\r\n<Keyframe pre=\"0\" post=\"0\">\r\n" +
         Key("time=\"0\" value=\"0.25,0.5,0.75,1,0.1,0.2,0.3\" interp=\"1\"") +
@@ -117,6 +120,8 @@ TEST(LoaderPipeline, KeysOfEveryShapeLoadAlike)
     // The later of two value attributes wins.
     EXPECT_FLOAT_EQ(track->GetKey(1)->value[0], 2.5f);
     EXPECT_EQ(track->GetKey(3)->GetFrame(), 4500);
+    EXPECT_NE(FirstLayer(env.document)->GetNode(0)->FindPropertyStr("Transform", "Extra"), nullptr);
+    EXPECT_EQ(FirstLayer(env.document)->GetNode(0)->FindPropertyStr("Transform", "Missing"), nullptr);
 }
 
 TEST(LoaderPipeline, EveryTruncationEndsAlike)
