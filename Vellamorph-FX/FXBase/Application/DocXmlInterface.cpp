@@ -50,6 +50,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <thread>
 
 namespace Vellamorph::FXBase {
 
@@ -1691,6 +1692,29 @@ bool Parse(DocXmlInterface& loader, char* text, uint64_t length, bool quiet)
     return ok;
 }
 
+// Large scripts are copied by several threads: a fresh buffer's first touch (page faults) and
+// the copy itself cost as much as a good part of the load.
+void CopyInParts(char* destination, const char* source, uint64_t length)
+{
+    constexpr uint64_t kPartBytes = 4u << 20;
+    constexpr uint64_t kMaxParts = 4;
+    const uint64_t parts = std::min<uint64_t>(kMaxParts, length / kPartBytes);
+    if (parts < 2) {
+        std::memcpy(destination, source, length);
+        return;
+    }
+    const uint64_t part = length / parts;
+    std::vector<std::thread> helpers;
+    for (uint64_t i = 1; i < parts; ++i) {
+        const uint64_t begin = i * part;
+        const uint64_t size = i + 1 == parts ? length - begin : part;
+        helpers.emplace_back([=] { std::memcpy(destination + begin, source + begin, size); });
+    }
+    std::memcpy(destination, source, part);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 std::unique_ptr<char[]> TerminatedCopy(const char* text, uint64_t length)
 {
     if (!text || length > (uint64_t{1} << 40)) {
@@ -1702,7 +1726,7 @@ std::unique_ptr<char[]> TerminatedCopy(const char* text, uint64_t length)
         VM_WARNING << "Project script too large";
         return nullptr;
     }
-    std::memcpy(buffer.get(), text, length);
+    CopyInParts(buffer.get(), text, length);
     std::memset(buffer.get() + length, 0, 16);
     return buffer;
 }
