@@ -153,5 +153,23 @@ TEST(LoaderPipeline, ManyNodesLoadAlike)
     ExpectSameBothWays(broken, "broken at node 400");
 }
 
+TEST(LoaderPipeline, ScriptOfManyMegabytesArrivesWhole)
+{
+    // Large scripts are copied in parts: a name longer than a part shows every byte arrived
+    // in its place, whatever the boundaries.
+    std::string name(9u << 20, 'a');
+    for (size_t i = 0; i < name.size(); ++i)
+        name[i] = static_cast<char>('a' + (i * 7919) % 26);
+    const std::string text = ScriptWithLayer(EffectElement(kSpinClassId, name.c_str()) +
+                                             EffectElement(kSpinClassId, "Last"));
+    Environment env;
+    ASSERT_TRUE(LoaderDoubles::Load(env.document, text));
+    Layer* layer = FirstLayer(env.document);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->GetNumNodes(), 2u);
+    EXPECT_TRUE(layer->GetNode(0)->GetName() == name);
+    EXPECT_EQ(layer->GetNode(1)->GetName(), "Last");
+}
+
 } // namespace
 } // namespace Vellamorph::FXBase
