@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vellamorph::Core {
@@ -78,7 +79,13 @@ public:
     bool HasFlag(uint32_t mask) const { return (flags & mask) != 0; }
 
     void AddAlias(const std::string& alias);
-    bool HasAlias(const std::string& alias) const;
+    bool HasAlias(std::string_view alias) const
+    {
+        for (const std::string& known : aliases)
+            if (known == alias)
+                return true;
+        return false;
+    }
 
     // The node that owns this property's group's manager, or null.
     Node* GetNode() const;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vellamorph::FXBase {
@@ -40,7 +41,13 @@ public:
     void SetName(const std::string& text);
     const std::string& GetName() const { return name; }
     void AddAlias(const std::string& alias);
-    bool HasAlias(const std::string& alias) const;
+    bool HasAlias(std::string_view alias) const
+    {
+        for (const std::string& known : aliases)
+            if (known == alias)
+                return true;
+        return false;
+    }
     void SetExpanded(bool on) { expanded = on; }
     bool ToggleExpanded() { return expanded = !expanded; }
     void SetOwner(PropertyManager* owner, bool recursive);
@@ -58,6 +65,10 @@ public:
     PropertyNumber* AddFloatProperty(const std::string& propertyName, const std::string& text, float* variable);
     PropertyString* AddStringProperty(const std::string& propertyName, const std::string& text,
                                       std::string* variable);
+    // From plain texts, without making strings first; a null text counts as empty.
+    PropertyNumber* AddIntProperty(const char* propertyName, const char* text, int32_t* variable);
+    PropertyNumber* AddFloatProperty(const char* propertyName, const char* text, float* variable);
+    PropertyString* AddStringProperty(const char* propertyName, const char* text, std::string* variable);
     PropertyResource* AddResourceProperty(const std::string& propertyName, const std::string& text,
                                           Resource** variable);
     PropertyDivider* AddDivider(const std::string& label);

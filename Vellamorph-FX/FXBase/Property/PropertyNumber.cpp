@@ -104,6 +104,13 @@ bool NameIs(const char* name, size_t length, const char (&candidate)[N])
     return true;
 }
 
+// Whether a name (up to its first NUL, length given) starts with a literal, ignoring case.
+template <size_t N>
+bool NameStartsWith(const char* name, size_t length, const char (&prefix)[N])
+{
+    return length >= N - 1 && NameIs(name, N - 1, prefix);
+}
+
 } // namespace
 
 PropertyNumber::PropertyNumber() : values(kMinStorage, 0.0f) {}
@@ -120,8 +127,18 @@ bool PropertyNumber::InitInt(const std::string& propertyName, const std::string&
     return InitBound(propertyName, text, variable, true);
 }
 
-bool PropertyNumber::InitBound(const std::string& propertyName, const std::string& text, void* variable,
-                               bool integer)
+bool PropertyNumber::InitFloat(const char* propertyName, const char* text, float* variable)
+{
+    return InitBound(propertyName, text, variable, false);
+}
+
+bool PropertyNumber::InitInt(const char* propertyName, const char* text, int32_t* variable)
+{
+    return InitBound(propertyName, text, variable, true);
+}
+
+template <typename Text>
+bool PropertyNumber::InitBound(const Text& propertyName, const Text& text, void* variable, bool integer)
 {
     if (numChannels != 0) {
         VM_ASSERT_FAILED("m_numChannels == 0") << "property allready created";
@@ -138,37 +155,53 @@ bool PropertyNumber::InitFromText(const std::string& propertyName, const std::st
     isInt = integer;
     name = propertyName;
     defaultText = text;
-    const uint32_t count = CountTokens(text.c_str(), text.size());
+    return ReadDefault(propertyName, text.c_str(), text.size());
+}
+
+bool PropertyNumber::InitFromText(const char* propertyName, const char* text, bool integer)
+{
+    isInt = integer;
+    name.assign(propertyName ? propertyName : "");
+    defaultText.assign(text ? text : "");
+    return ReadDefault(name, defaultText.c_str(), defaultText.size());
+}
+
+bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* text, size_t length)
+{
+    // A text without commas (the usual default) is one number: no count of its pieces.
+    const bool single = length != 0 && !std::memchr(text, ',', length);
+    const uint32_t count = single ? 1 : CountTokens(text, length);
     if (count == 0) {
         VM_ASSERT_FAILED("nc > 0") << "Num channels is zero when creating property: " << propertyName;
         return false;
     }
-    CommaTokens tokens(text.c_str(), text.size());
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    tokens.Next(begin, end);
+    CommaTokens tokens(text, length);
+    const char* begin = text;
+    const char* end = text + length;
+    if (!single)
+        tokens.Next(begin, end);
     const float v = ParseFloatToken(begin, end);
 
     // Only names starting with r, p or s have ranges of their own.
     const char initial = static_cast<char>(propertyName.empty() ? 0 : (propertyName[0] | 0x20));
     const bool named = initial == 'r' || initial == 'p' || initial == 's';
     const char* const raw = propertyName.c_str();
-    const size_t length = named ? std::strlen(raw) : 0;
-    if (integer) {
+    const size_t nameLength = named ? std::strlen(raw) : 0;
+    if (isInt) {
         rangeMin = 0.0f;
         rangeMax = 20.0f;
     } else if (!named) {
         rangeMin = 0.0f;
         rangeMax = 1.0f;
-    } else if (NameIs(raw, length, "Rotation") || NameIs(raw, length, "Rotation Pitch") ||
-               NameIs(raw, length, "Rotation Heading") || NameIs(raw, length, "Rotation Bank")) {
+    } else if (NameIs(raw, nameLength, "Rotation") || NameIs(raw, nameLength, "Rotation Pitch") ||
+               NameIs(raw, nameLength, "Rotation Heading") || NameIs(raw, nameLength, "Rotation Bank")) {
         rangeMin = -3.1415927f;
         rangeMax = 3.1415927f;
-    } else if (Core::CompareNoCaseNRaw(propertyName.c_str(), "Position", 8) == 0) {
+    } else if (NameStartsWith(raw, nameLength, "Position")) {
         rangeMin = -10.0f;
         rangeMax = 10.0f;
-    } else if (NameIs(raw, length, "Scale") || NameIs(raw, length, "Scale X") || NameIs(raw, length, "Scale Y") ||
-               NameIs(raw, length, "Scale Z")) {
+    } else if (NameIs(raw, nameLength, "Scale") || NameIs(raw, nameLength, "Scale X") ||
+               NameIs(raw, nameLength, "Scale Y") || NameIs(raw, nameLength, "Scale Z")) {
         rangeMin = 0.0f;
         rangeMax = 5.0f;
     } else {
@@ -185,12 +218,25 @@ bool PropertyNumber::InitFromText(const std::string& propertyName, const std::st
     initialRangeMin = rangeMin;
     initialRangeMax = rangeMax;
 
-    SetNumChannels(0);
-    SetNumChannels(count);
+    ResetChannels(count);
     values[0] = v;
-    for (uint32_t j = 1; tokens.Next(begin, end); ++j)
-        values[j] = ParseFloatToken(begin, end);
+    if (!single) {
+        for (uint32_t j = 1; tokens.Next(begin, end); ++j)
+            values[j] = ParseFloatToken(begin, end);
+    }
     return true;
+}
+
+void PropertyNumber::ResetChannels(uint32_t count)
+{
+    const size_t storage = std::max(count, kMinStorage);
+    if (values.size() == storage) {
+        std::fill(values.begin() + count, values.end(), 0.0f);
+    } else {
+        ChannelValues fresh(storage, 0.0f);
+        values.swap(fresh);
+    }
+    numChannels = count;
 }
 
 void PropertyNumber::SetNumChannels(uint32_t count)
@@ -259,9 +305,13 @@ const float* PropertyNumber::EvaluateTrack(float time)
 
 void PropertyNumber::Update(float time, bool write)
 {
+    // Most numbers have one channel: a plain store instead of a block copy.
     if (const float* result = EvaluateTrack(time)) {
         const uint32_t n = std::min(numChannels, keyframes->GetNumChannels());
-        std::copy_n(result, n, values.begin());
+        if (n == 1)
+            values[0] = result[0];
+        else
+            std::copy_n(result, n, values.begin());
     }
     if (!write || !boundVariable)
         return;
@@ -270,6 +320,8 @@ void PropertyNumber::Update(float time, bool write)
         auto* out = static_cast<int32_t*>(boundVariable);
         for (uint32_t i = 0; i < n; ++i)
             out[i] = SaturateToInt32(static_cast<double>(values[i]));
+    } else if (n == 1) {
+        *static_cast<float*>(boundVariable) = values[0];
     } else {
         std::copy_n(values.begin(), n, static_cast<float*>(boundVariable));
     }
@@ -319,6 +371,13 @@ void PropertyNumber::SetValueFromString(const std::string& text)
 
 void PropertyNumber::SetValueFromChars(const char* text, size_t length)
 {
+    // One number without commas, the usual value text: no count of its pieces.
+    if (length != 0 && !std::memchr(text, ',', length)) {
+        if (numChannels != 1)
+            SetNumChannels(1);
+        values[0] = ParseFloatToken(text, text + length);
+        return;
+    }
     const uint32_t count = CountTokens(text, length);
     if (count != numChannels)
         SetNumChannels(count);

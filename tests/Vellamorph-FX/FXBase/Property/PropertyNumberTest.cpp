@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <climits>
 #include <cmath>
@@ -463,6 +465,152 @@ TEST(PropertyNumber, MoreThanSixteenChannelsKeepTheirValuesAndShrinkBack)
     EXPECT_EQ(p.values[3], 0.0f);
     EXPECT_EQ(p.values[15], 0.0f);
 }
+
+} // namespace
+} // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+// Declarations from plain texts must give exactly what declarations from strings give.
+struct DeclarationCase {
+    const char* label;
+    const char* name;
+    const char* text;
+    bool isInt;
+};
+
+void PrintTo(const DeclarationCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class PlainTextDeclaration : public testing::TestWithParam<DeclarationCase> {};
+
+TEST_P(PlainTextDeclaration, MatchesTheStringDeclaration)
+{
+    const DeclarationCase& c = GetParam();
+    LogCapture log;
+    PropertyNumber plain, string;
+    float plainFloats[20] = {}, stringFloats[20] = {};
+    int32_t plainInts[20] = {}, stringInts[20] = {};
+    const bool plainOk = c.isInt ? plain.InitInt(c.name, c.text, plainInts) : plain.InitFloat(c.name, c.text, plainFloats);
+    const bool stringOk = c.isInt ? string.InitInt(std::string(c.name), std::string(c.text), stringInts)
+                                  : string.InitFloat(std::string(c.name), std::string(c.text), stringFloats);
+    EXPECT_EQ(plainOk, stringOk);
+    EXPECT_EQ(plain.name, string.name);
+    EXPECT_EQ(plain.defaultText, string.defaultText);
+    EXPECT_EQ(plain.isInt, string.isInt);
+    ASSERT_EQ(plain.GetNumChannels(), string.GetNumChannels());
+    ASSERT_EQ(plain.values.size(), string.values.size());
+    for (size_t i = 0; i < plain.values.size(); ++i)
+        EXPECT_EQ(plain.values[i], string.values[i]) << "channel " << i;
+    EXPECT_EQ(plain.rangeMin, string.rangeMin);
+    EXPECT_EQ(plain.rangeMax, string.rangeMax);
+    EXPECT_EQ(plain.initialRangeMin, string.initialRangeMin);
+    EXPECT_EQ(plain.initialRangeMax, string.initialRangeMax);
+    plain.Update(0.0f, true);
+    string.Update(0.0f, true);
+    for (size_t i = 0; i < 20; ++i) {
+        EXPECT_EQ(plainFloats[i], stringFloats[i]) << "float " << i;
+        EXPECT_EQ(plainInts[i], stringInts[i]) << "int " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlainTextDeclaration,
+    testing::Values(DeclarationCase{"Zero", "Opacity", "0", false},
+                    DeclarationCase{"Three", "Position", "1,2,3", false},
+                    DeclarationCase{"LeadingComma", "Scale", ",5", false},
+                    DeclarationCase{"TrailingComma", "Rotation", "5,", false},
+                    DeclarationCase{"DoubleComma", "Amount", "1,,2", false},
+                    DeclarationCase{"Empty", "Amount", "", false},
+                    DeclarationCase{"OnlyCommas", "Amount", ",,", false},
+                    DeclarationCase{"Exponent", "Amount", "1e3", false},
+                    DeclarationCase{"NegativeScale", "Scale X", "-2.5", false},
+                    DeclarationCase{"BigPosition", "position y", "25", false},
+                    DeclarationCase{"ShortPositionName", "Posit", "25", false},
+                    DeclarationCase{"Integer", "Count", "7", true},
+                    DeclarationCase{"NegativeInteger", "Count", "-7.9", true},
+                    DeclarationCase{"Seventeen", "Many", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", false},
+                    DeclarationCase{"NotANumber", "Amount", "abc", false}),
+    [](const testing::TestParamInfo<DeclarationCase>& info) { return std::string(info.param.label); });
+
+TEST(PropertyNumber, NullPlainTextsCountAsEmpty)
+{
+    LogCapture log;
+    PropertyNumber p;
+    float f = 0.0f;
+    EXPECT_FALSE(p.InitFloat("Amount", nullptr, &f));
+    EXPECT_EQ(p.GetNumChannels(), 0);
+    EXPECT_EQ(p.defaultText, "");
+    EXPECT_TRUE(log.Contains("Num channels is zero when creating property: Amount"));
+
+    PropertyNumber unnamed;
+    EXPECT_TRUE(unnamed.InitFromText(nullptr, "2", false));
+    EXPECT_EQ(unnamed.name, "");
+    EXPECT_EQ(unnamed.GetChannel(0), 2.0f);
+}
+
+TEST(PropertyNumber, RedeclaringClearsTheChannelsBeyondTheNewCount)
+{
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFromText("Values", "1,2,3,4", false));
+    ASSERT_TRUE(p.InitFromText("Values", "9", false));
+    EXPECT_EQ(p.GetNumChannels(), 1);
+    EXPECT_EQ(p.values.size(), 16u);
+    EXPECT_EQ(p.values[0], 9.0f);
+    for (size_t i = 1; i < p.values.size(); ++i)
+        EXPECT_EQ(p.values[i], 0.0f) << "channel " << i;
+
+    ASSERT_TRUE(p.InitFromText(std::string("Values"), std::string("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"), false));
+    ASSERT_TRUE(p.InitFromText("Values", "5,6", false));
+    EXPECT_EQ(p.GetNumChannels(), 2);
+    EXPECT_EQ(p.values.size(), 16u);
+    EXPECT_EQ(p.values[1], 6.0f);
+    EXPECT_EQ(p.values[2], 0.0f);
+}
+
+// Value texts of one number and of several set the channel count and clear what lies beyond.
+struct ValueTextCase {
+    const char* label;
+    const char* text;
+    std::vector<float> channels;
+};
+
+void PrintTo(const ValueTextCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class ValueText : public testing::TestWithParam<ValueTextCase> {};
+
+TEST_P(ValueText, SetsChannelsAndClearsTheRest)
+{
+    const ValueTextCase& c = GetParam();
+    PropertyNumber p;
+    float bound[3] = {-1.0f, -1.0f, -1.0f};
+    ASSERT_TRUE(p.InitFloat("V", "4,5,6", bound));
+    p.SetValueFromText(c.text);
+    ASSERT_EQ(p.GetNumChannels(), static_cast<int32_t>(c.channels.size()));
+    for (size_t i = 0; i < p.values.size(); ++i)
+        EXPECT_EQ(p.values[i], i < c.channels.size() ? c.channels[i] : 0.0f) << "channel " << i;
+    p.Update(0.0f, true);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(bound[i], i < c.channels.size() ? c.channels[i] : -1.0f) << "bound " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ValueText,
+                         testing::Values(ValueTextCase{"One", "7", {7.0f}},
+                                         ValueTextCase{"Negative", "-0.5", {-0.5f}},
+                                         ValueTextCase{"LeadingComma", ",7", {7.0f}},
+                                         ValueTextCase{"TrailingComma", "7,", {7.0f}},
+                                         ValueTextCase{"Two", "1.5,2.5", {1.5f, 2.5f}},
+                                         ValueTextCase{"Empty", "", {}},
+                                         ValueTextCase{"Junk", "x", {0.0f}}),
+                         [](const testing::TestParamInfo<ValueTextCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 } // namespace
 } // namespace Vellamorph::FXBase
