@@ -12,11 +12,13 @@
 #include "Vellamorph-FX/FXBase/Property/ExposureSettings.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyFlags.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyInstanceInfo.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyPool.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNode.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,15 @@ public:
 
     Property();
     ~Property() override;
+
+    // Made by the thousand while a project loads: blocks come from the property pool.
+    static void* operator new(size_t size) { return PropertyPool::Allocate(size); }
+    static void operator delete(void* block, size_t size) { PropertyPool::Free(block, size); }
+    static void* operator new(size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* block, size_t size, std::align_val_t alignment)
+    {
+        ::operator delete(block, size, alignment);
+    }
 
     int32_t GetTreeNodeType() const override { return kProperty; }
     void Accept(TreeNodeIterator* iterator) override;

@@ -4,9 +4,12 @@
 // a subtree carries the manager of its top-level group. Lookups are exact and return the
 // first match. Reference counted; a new group holds one reference for its creator.
 #include "Vellamorph-Core/Core/System/RefCounter.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyPool.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNode.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +37,15 @@ public:
     PropertyGroup() = default;
     explicit PropertyGroup(const std::string& groupName) : name(groupName) {}
     ~PropertyGroup() override;
+
+    // Made by the thousand while a project loads: blocks come from the property pool.
+    static void* operator new(size_t size) { return PropertyPool::Allocate(size); }
+    static void operator delete(void* block, size_t size) { PropertyPool::Free(block, size); }
+    static void* operator new(size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* block, size_t size, std::align_val_t alignment)
+    {
+        ::operator delete(block, size, alignment);
+    }
 
     int32_t GetTreeNodeType() const override { return kPropertyManager; }
     void Accept(TreeNodeIterator* iterator) override;
