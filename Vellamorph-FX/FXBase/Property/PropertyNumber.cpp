@@ -32,14 +32,54 @@ float ParseFloat(const std::string& text)
     return std::strtof(text.c_str(), nullptr);
 }
 
-// strtof of the token [begin, end), a comma-free run of a NUL-terminated text.
-float ParseFloatToken(const char* begin, const char* end)
+// strtof of the token [begin, end), a comma-free run of a NUL-terminated text. plain, when
+// given, is cleared when the token needed the general (locale-aware) reader.
+float ParseFloatToken(const char* begin, const char* end, bool* plain = nullptr)
 {
     float value;
     const char* stop;
     if (Core::TryParsePlainDecimalFloat(begin, value, stop) && stop <= end)
         return value;
+    if (plain)
+        *plain = false;
     return ParseFloat(std::string(begin, end));
+}
+
+// What a name and a default text make of a number (channels and range), kept per thread for
+// the declarations a node constructor repeats for every instance: each later instance copies
+// them instead of reading the text again. Only short texts of plain decimals are kept.
+struct DefaultShape {
+    static constexpr size_t kMaxText = 30;
+    bool used = false;
+    bool integer = false;
+    uint8_t nameLength = 0;
+    uint8_t textLength = 0;
+    char name[kMaxText] = {};
+    char text[kMaxText] = {};
+    uint32_t count = 0;
+    float values[kMinStorage] = {};
+    float rangeMin = 0.0f;
+    float rangeMax = 0.0f;
+
+    bool Matches(const std::string& n, const char* t, size_t length, bool isInt) const
+    {
+        return used && integer == isInt && nameLength == n.size() && textLength == length &&
+               std::memcmp(name, n.data(), nameLength) == 0 && std::memcmp(text, t, length) == 0;
+    }
+};
+
+constexpr size_t kShapeSlots = 32;
+thread_local DefaultShape t_defaultShapes[kShapeSlots];
+
+DefaultShape& ShapeSlot(const std::string& name, const char* text, size_t length)
+{
+    const auto byte = [](char c) { return static_cast<size_t>(static_cast<unsigned char>(c)); };
+    size_t h = name.size() * 31 + length;
+    if (!name.empty())
+        h = h * 131 + byte(name.back()) + (byte(name[0]) << 3);
+    if (length)
+        h = h * 131 + byte(text[0]) + (byte(text[length - 1]) << 2);
+    return t_defaultShapes[h % kShapeSlots];
 }
 
 // The non-empty comma-separated runs of a NUL-terminated text of length bytes, as
@@ -168,6 +208,18 @@ bool PropertyNumber::InitFromText(const char* propertyName, const char* text, bo
 
 bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* text, size_t length)
 {
+    DefaultShape& shape = ShapeSlot(propertyName, text, length);
+    if (shape.Matches(propertyName, text, length, isInt)) {
+        rangeMin = initialRangeMin = shape.rangeMin;
+        rangeMax = initialRangeMax = shape.rangeMax;
+        ResetChannels(shape.count);
+        if (shape.count == 1)
+            values[0] = shape.values[0];
+        else
+            std::copy_n(shape.values, shape.count, values.begin());
+        return true;
+    }
+
     // A text without commas (the usual default) is one number: no count of its pieces.
     const bool single = length != 0 && !std::memchr(text, ',', length);
     const uint32_t count = single ? 1 : CountTokens(text, length);
@@ -180,7 +232,8 @@ bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* te
     const char* end = text + length;
     if (!single)
         tokens.Next(begin, end);
-    const float v = ParseFloatToken(begin, end);
+    bool plain = true;
+    const float v = ParseFloatToken(begin, end, &plain);
 
     // Only names starting with r, p or s have ranges of their own.
     const char initial = static_cast<char>(propertyName.empty() ? 0 : (propertyName[0] | 0x20));
@@ -222,7 +275,21 @@ bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* te
     values[0] = v;
     if (!single) {
         for (uint32_t j = 1; tokens.Next(begin, end); ++j)
-            values[j] = ParseFloatToken(begin, end);
+            values[j] = ParseFloatToken(begin, end, &plain);
+    }
+
+    if (plain && count <= kMinStorage && propertyName.size() <= DefaultShape::kMaxText &&
+        length <= DefaultShape::kMaxText) {
+        shape.used = true;
+        shape.integer = isInt;
+        shape.nameLength = static_cast<uint8_t>(propertyName.size());
+        shape.textLength = static_cast<uint8_t>(length);
+        std::memcpy(shape.name, propertyName.data(), propertyName.size());
+        std::memcpy(shape.text, text, length);
+        shape.count = count;
+        std::copy_n(values.begin(), count, shape.values);
+        shape.rangeMin = rangeMin;
+        shape.rangeMax = rangeMax;
     }
     return true;
 }
@@ -230,7 +297,10 @@ bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* te
 void PropertyNumber::ResetChannels(uint32_t count)
 {
     const size_t storage = std::max(count, kMinStorage);
-    if (values.size() == storage) {
+    if (storage == kMinStorage && values.size() == kMinStorage) {
+        // The usual storage: clearing all of it at once is cheaper than clearing the tail.
+        std::memset(values.data(), 0, kMinStorage * sizeof(float));
+    } else if (values.size() == storage) {
         std::fill(values.begin() + count, values.end(), 0.0f);
     } else {
         ChannelValues fresh(storage, 0.0f);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -611,6 +612,92 @@ INSTANTIATE_TEST_SUITE_P(Table, ValueText,
                          [](const testing::TestParamInfo<ValueTextCase>& info) {
                              return std::string(info.param.label);
                          });
+
+} // namespace
+} // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+// Repeated declarations copy what the first one read; these pairs differ in one respect each,
+// so a copy of the wrong one would show.
+struct RepeatCase {
+    const char* label;
+    const char* firstName;
+    const char* firstText;
+    bool firstInt;
+    const char* name;
+    const char* text;
+    bool isInt;
+    std::vector<float> channels;
+    float min;
+    float max;
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class RepeatedDeclaration : public testing::TestWithParam<RepeatCase> {};
+
+TEST_P(RepeatedDeclaration, GivesWhatAFirstDeclarationGives)
+{
+    const RepeatCase& c = GetParam();
+    for (int round = 0; round < 3; ++round) {
+        PropertyNumber first;
+        first.InitFromText(c.firstName, c.firstText, c.firstInt);
+        PropertyNumber p;
+        ASSERT_TRUE(p.InitFromText(c.name, c.text, c.isInt));
+        ASSERT_EQ(p.GetNumChannels(), static_cast<int32_t>(c.channels.size())) << "round " << round;
+        for (size_t i = 0; i < p.values.size(); ++i)
+            EXPECT_EQ(p.values[i], i < c.channels.size() ? c.channels[i] : 0.0f) << "round " << round << " channel " << i;
+        EXPECT_FLOAT_EQ(p.rangeMin, c.min) << "round " << round;
+        EXPECT_FLOAT_EQ(p.rangeMax, c.max) << "round " << round;
+        EXPECT_FLOAT_EQ(p.initialRangeMin, c.min) << "round " << round;
+        EXPECT_FLOAT_EQ(p.initialRangeMax, c.max) << "round " << round;
+        EXPECT_EQ(p.isInt, c.isInt);
+    }
+}
+
+const char* const kLongName = "A name far longer than thirty characters in all";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RepeatedDeclaration,
+    testing::Values(RepeatCase{"FloatThenInt", "Scale", "3", false, "Scale", "3", true, {3.0f}, 0.0f, 20.0f},
+                    RepeatCase{"IntThenFloat", "Scale", "3", true, "Scale", "3", false, {3.0f}, 0.0f, 5.0f},
+                    RepeatCase{"OtherName", "Rotation", "0", false, "Rotations", "0", false, {0.0f}, 0.0f, 1.0f},
+                    RepeatCase{"OtherText", "Position X", "25", false, "Position X", "2.5", false, {2.5f}, -10.0f, 10.0f},
+                    RepeatCase{"LongerText", "Amount", "1", false, "Amount", "1,", false, {1.0f}, 0.0f, 1.0f},
+                    RepeatCase{"LongName", kLongName, "7", false, kLongName, "7", false, {7.0f}, 0.0f, 7.0f},
+                    RepeatCase{"LongText", "Amount", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", false, "Amount",
+                               "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", false,
+                               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 0.0f, 1.0f},
+                    RepeatCase{"Seventeen", "Many", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,2", false, "Many",
+                               "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,2", false,
+                               {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}, 0.0f, 1.0f},
+                    RepeatCase{"Exponent", "Amount", "2e1", false, "Amount", "2e1", false, {20.0f}, 0.0f, 20.0f},
+                    RepeatCase{"Negative", "Amount", "-3", false, "Amount", "-3", false, {-3.0f}, -4.0f, 4.0f}),
+    [](const testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.label); });
+
+// Many different declarations, several times over in changing order, each keep their own
+// channels and range.
+TEST(PropertyNumber, ManyRepeatedDeclarationsKeepTheirOwnShape)
+{
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 120; ++i) {
+            const int k = round % 2 ? 119 - i : (i * 7) % 120;
+            PropertyNumber p;
+            const std::string name = (k % 3 ? "Amount " : "Position ") + std::to_string(k);
+            ASSERT_TRUE(p.InitFromText(name.c_str(), std::to_string(k).c_str(), false));
+            ASSERT_EQ(p.GetNumChannels(), 1);
+            EXPECT_EQ(p.GetChannel(0), static_cast<float>(k)) << name;
+            EXPECT_EQ(p.rangeMin, k % 3 ? 0.0f : -10.0f) << name;
+            EXPECT_EQ(p.rangeMax, k % 3 ? std::max(1.0f, static_cast<float>(k)) : std::max(10.0f, static_cast<float>(k)))
+                << name;
+        }
+    }
+}
 
 } // namespace
 } // namespace Vellamorph::FXBase
