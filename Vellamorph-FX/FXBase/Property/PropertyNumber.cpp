@@ -208,18 +208,21 @@ bool PropertyNumber::InitFromText(const char* propertyName, const char* text, bo
 
 bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* text, size_t length)
 {
-    DefaultShape& shape = ShapeSlot(propertyName, text, length);
-    if (shape.Matches(propertyName, text, length, isInt)) {
-        rangeMin = initialRangeMin = shape.rangeMin;
-        rangeMax = initialRangeMax = shape.rangeMax;
-        ResetChannels(shape.count);
-        if (shape.count == 1)
-            values[0] = shape.values[0];
-        else
-            std::copy_n(shape.values, shape.count, values.begin());
-        return true;
-    }
+    const DefaultShape& shape = ShapeSlot(propertyName, text, length);
+    if (!shape.Matches(propertyName, text, length, isInt))
+        return ReadNewDefault(propertyName, text, length);
+    rangeMin = initialRangeMin = shape.rangeMin;
+    rangeMax = initialRangeMax = shape.rangeMax;
+    ResetChannels(shape.count);
+    if (shape.count == 1)
+        values[0] = shape.values[0];
+    else
+        std::copy_n(shape.values, shape.count, values.begin());
+    return true;
+}
 
+bool PropertyNumber::ReadNewDefault(const std::string& propertyName, const char* text, size_t length)
+{
     // A text without commas (the usual default) is one number: no count of its pieces.
     const bool single = length != 0 && !std::memchr(text, ',', length);
     const uint32_t count = single ? 1 : CountTokens(text, length);
@@ -280,6 +283,7 @@ bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* te
 
     if (plain && count <= kMinStorage && propertyName.size() <= DefaultShape::kMaxText &&
         length <= DefaultShape::kMaxText) {
+        DefaultShape& shape = ShapeSlot(propertyName, text, length);
         shape.used = true;
         shape.integer = isInt;
         shape.nameLength = static_cast<uint8_t>(propertyName.size());
@@ -431,6 +435,15 @@ void PropertyNumber::GetValueText(char* buffer, size_t size)
 
 void PropertyNumber::SetValueFromText(const char* text)
 {
+    // A whole text that is one plain decimal needs neither its length nor a search for commas.
+    float value;
+    const char* stop;
+    if (text && Core::TryParsePlainDecimalFloat(text, value, stop) && *stop == '\0') {
+        if (numChannels != 1)
+            SetNumChannels(1);
+        values[0] = value;
+        return;
+    }
     SetValueFromChars(text ? text : "", text ? std::strlen(text) : 0);
 }
 

@@ -608,7 +608,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ValueText,
                                          ValueTextCase{"TrailingComma", "7,", {7.0f}},
                                          ValueTextCase{"Two", "1.5,2.5", {1.5f, 2.5f}},
                                          ValueTextCase{"Empty", "", {}},
-                                         ValueTextCase{"Junk", "x", {0.0f}}),
+                                         ValueTextCase{"Junk", "x", {0.0f}},
+                                         ValueTextCase{"TrailingJunk", "3abc", {3.0f}},
+                                         ValueTextCase{"Exponent", "1e2", {100.0f}},
+                                         ValueTextCase{"Plus", "+2", {2.0f}},
+                                         ValueTextCase{"LeadingSpace", " 5", {5.0f}},
+                                         ValueTextCase{"TrailingSpace", "5 ", {5.0f}},
+                                         ValueTextCase{"LongFraction", "0.500000", {0.5f}}),
                          [](const testing::TestParamInfo<ValueTextCase>& info) {
                              return std::string(info.param.label);
                          });
