@@ -64,7 +64,33 @@ struct DefaultShape {
     bool Matches(const std::string& n, const char* t, size_t length, bool isInt) const
     {
         return used && integer == isInt && nameLength == n.size() && textLength == length &&
-               std::memcmp(name, n.data(), nameLength) == 0 && std::memcmp(text, t, length) == 0;
+               SameBytes(name, n.data(), nameLength) && SameBytes(text, t, length);
+    }
+
+    // Equality of two runs of n <= kMaxText bytes; the short ones, the usual, by whole words.
+    static bool SameBytes(const char* a, const char* b, size_t n)
+    {
+        const auto load8 = [](const char* p) {
+            uint64_t v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        const auto load4 = [](const char* p) {
+            uint32_t v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        if (n >= 8 && n <= 16)
+            return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+        if (n >= 4 && n < 8)
+            return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+        if (n < 4) {
+            for (size_t i = 0; i < n; ++i)
+                if (a[i] != b[i])
+                    return false;
+            return true;
+        }
+        return std::memcmp(a, b, n) == 0;
     }
 };
 
@@ -213,7 +239,12 @@ bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* te
         return ReadNewDefault(propertyName, text, length);
     rangeMin = initialRangeMin = shape.rangeMin;
     rangeMax = initialRangeMax = shape.rangeMax;
-    ResetChannels(shape.count);
+    if (values.size() == kMinStorage) {
+        std::memset(values.data(), 0, kMinStorage * sizeof(float));
+        numChannels = shape.count;
+    } else {
+        ResetChannels(shape.count);
+    }
     if (shape.count == 1)
         values[0] = shape.values[0];
     else

@@ -683,7 +683,17 @@ INSTANTIATE_TEST_SUITE_P(
                                "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,2", false,
                                {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}, 0.0f, 1.0f},
                     RepeatCase{"Exponent", "Amount", "2e1", false, "Amount", "2e1", false, {20.0f}, 0.0f, 20.0f},
-                    RepeatCase{"Negative", "Amount", "-3", false, "Amount", "-3", false, {-3.0f}, -4.0f, 4.0f}),
+                    RepeatCase{"Negative", "Amount", "-3", false, "Amount", "-3", false, {-3.0f}, -4.0f, 4.0f},
+                    RepeatCase{"MiddleOfFour", "Amount", "0.25", false, "Amount", "0.35", false, {0.35f}, 0.0f, 1.0f},
+                    RepeatCase{"MiddleOfSix", "Amount", "0.2345", false, "Amount", "0.2445", false, {0.2445f}, 0.0f,
+                               1.0f},
+                    RepeatCase{"MiddleOfNine", "Amount", "0.2345678", false, "Amount", "0.2445678", false, {0.2445678f},
+                               0.0f, 1.0f},
+                    RepeatCase{"MiddleOfNineteen", "Amount", "0.23456789012345678", false, "Amount",
+                               "0.23456789012355678", false, {0.23456789012355678f}, 0.0f, 1.0f},
+                    RepeatCase{"NameMiddleOfSeven", "Scale Y", "2", false, "Sxale Y", "2", false, {2.0f}, 0.0f, 2.0f},
+                    RepeatCase{"NameMiddleOfTwelve", "Position Abc", "1", false, "Pxsition Abc", "1", false, {1.0f}, 0.0f,
+                               1.0f}),
     [](const testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.label); });
 
 // Many different declarations, several times over in changing order, each keep their own
