@@ -17,6 +17,18 @@ public:
                                 int32_t line) = 0;
     // An end tag, or the close of an empty-element tag. End tags are not matched to names.
     virtual bool ProcessClose() = 0;
+
+    // Work a scanner running on a thread of its own may do ahead for a start tag: up to room
+    // bytes written to out, the count answered. Runs on that thread while the other calls
+    // run, so it may read only its arguments and state that never changes during a scan.
+    virtual uint32_t DecodeAhead(const char* /*name*/, int32_t /*count*/, const char** /*attributes*/,
+                                 void* /*out*/, uint32_t /*room*/) const
+    {
+        return 0;
+    }
+    // Before each ProcessElement from such a scanner: the bytes DecodeAhead wrote for that
+    // element (8-byte aligned), or null. Scanners on the calling thread never call it.
+    virtual void SetDecodedAhead(const void* /*bytes*/) {}
 };
 
 } // namespace Vellamorph::Core

@@ -19,7 +19,7 @@ const char* const kErrOpeningQuote = "Expected quote to begin attribute";
 const char* const kErrClosingQuote = "Failed to find closing quote for attribute";
 const char* const kErrCloseChar =
     "Expected an element close character immediately after the '/' or '?' character.";
-const char* const kErrAborted = "User aborted the parsing process";
+const char* const kErrAborted = MyFastXml::kErrorAborted;
 
 // The first byte in [p, end) that is one of Cs, or end. The scan reads 16 bytes at a time
 // while 16 remain before end and never touches a byte at or past end; a run shorter than 16

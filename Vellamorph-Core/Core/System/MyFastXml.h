@@ -12,6 +12,8 @@ namespace Vellamorph::Core {
 class MyFastXml : public FastXml {
 public:
     static constexpr int32_t kMaxAttributes = 1024;
+    // The error of a scan stopped by its callback.
+    static constexpr const char* kErrorAborted = "User aborted the parsing process";
 
     MyFastXml();
     ~MyFastXml() override;
@@ -20,6 +22,8 @@ public:
 
     bool ProcessXml(char* text, size_t length, FastXmlInterface* callback) override;
     const char* GetError(int32_t& lineOut) override;
+    // The line the scan has reached: what a callback's ProcessClose would be reported at.
+    int32_t GetLine() const { return m_line; }
 
 private:
     enum CharClass : uint8_t { kOrdinary = 0, kEnd = 1, kBlank = 2, kTagEnd = 3, kNewline = 4 };

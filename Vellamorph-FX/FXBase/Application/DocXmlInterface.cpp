@@ -4,7 +4,7 @@
 #include "Vellamorph-Core/Core/Math/KeyframeKey.h"
 #include "Vellamorph-Core/Core/System/DecimalParsing.h"
 #include "Vellamorph-Core/Core/System/Log.h"
-#include "Vellamorph-Core/Core/System/MyFastXml.h"
+#include "Vellamorph-Core/Core/System/PipelinedFastXml.h"
 #include "Vellamorph-Core/Core/System/PerfTimer.h"
 #include "Vellamorph-Core/Core/System/StringConversion.h"
 #include "Vellamorph-Core/Core/System/StringSplitting.h"
@@ -19,6 +19,7 @@
 #include "Vellamorph-FX/FXBase/Application/GroupNode.h"
 #include "Vellamorph-FX/FXBase/Application/GuidText.h"
 #include "Vellamorph-FX/FXBase/Application/Instance.h"
+#include "Vellamorph-FX/FXBase/Application/KeyAttributes.h"
 #include "Vellamorph-FX/FXBase/Application/Layer.h"
 #include "Vellamorph-FX/FXBase/Application/NodeChildNode.h"
 #include "Vellamorph-FX/FXBase/Application/ProjectText.h"
@@ -43,10 +44,13 @@
 #include "Vellamorph-FX/FXBase/Resource/ResourceImporter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <thread>
 
 namespace Vellamorph::FXBase {
 
@@ -162,26 +166,11 @@ const char* Attr(int32_t count, const char** a, const char (&key)[N])
     return nullptr;
 }
 
-// Comma-separated numbers into out (at most max); answers how many were read.
-size_t Floats(const char* text, float* out, size_t max)
+// A property element marked as an instance's own copy.
+bool IsInstanceProperty(int32_t count, const char** a)
 {
-    size_t n = 0;
-    const char* p = text;
-    while (*p && n < max) {
-        double value;
-        const char* stop;
-        if (Core::TryParsePlainDecimal(p, false, value, stop)) {
-            out[n++] = static_cast<float>(value);
-            p = stop;
-        } else {
-            out[n++] = ReadFloat(p);
-        }
-        while (*p && *p != ',')
-            ++p;
-        if (*p == ',')
-            ++p;
-    }
-    return n;
+    const char* instance = Attr(count, a, "instance");
+    return instance && ReadInt(instance) != 0;
 }
 
 constexpr const char* kPlaceholderNodeClassId = "93860A73-485E-4AB2-ADA0-F4B8673AEBF2";
@@ -295,7 +284,7 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
 {
     if (!name || count < 0 || (count > 0 && !a))
         return Abort("Invalid element in project script");
-    const ScriptElement e = Classify(name);
+    const ScriptElement e = m_decodedAhead ? m_decodedAhead->element : Classify(name);
     if (m_skipDepth >= 0) {
         VM_ASSERT(m_skipDepth <= m_elementStackPosition + 1) << "m_skipSubtreeElementDepth <= m_elementStackPosition";
         // Skipped nodes still count, so later scrambled class ids stay in step with the writer.
@@ -1048,8 +1037,9 @@ bool DocXmlInterface::CreateMissingApplies(int32_t count, const char** a) const
         return true;
     if (node && node->KeepsUnknownProperties())
         return true;
-    const char* instance = Attr(count, a, "instance");
-    return instance && ReadInt(instance) != 0;
+    if (m_decodedAhead)
+        return m_decodedAhead->instance != 0;
+    return IsInstanceProperty(count, a);
 }
 
 Property* DocXmlInterface::FindOrCreateStoredProperty(const std::string& name, int32_t count, const char** a,
@@ -1088,9 +1078,10 @@ Property* DocXmlInterface::FindDeclaredProperty(const std::string& name, Propert
     for (int32_t d = 0; d <= m_propertyGroupStackPosition; ++d) {
         const std::string& groupName = m_groupPath[d];
         PropertyGroup* named = d == 0 ? m_propertyManager->FindGroupStr(groupName) : group->FindSubGroup(groupName);
-        PropertyGroup* alias =
-            d == 0 ? m_propertyManager->FindGroupByAlias(groupName) : group->FindSubGroupByAlias(groupName);
-        PropertyGroup* next = named ? named : alias;
+        // A group that kept the name as an alias counts only when none has the name itself.
+        PropertyGroup* next = named                                                   ? named
+                              : d == 0 ? m_propertyManager->FindGroupByAlias(groupName)
+                                       : group->FindSubGroupByAlias(groupName);
         if (!next)
             break;
         Property* here = nullptr;
@@ -1249,6 +1240,22 @@ void DocXmlInterface::EndProperty()
     m_property = nullptr;
 }
 
+uint32_t DocXmlInterface::DecodeAhead(const char* name, int32_t count, const char** a, void* out,
+                                      uint32_t room) const
+{
+    if (!name || room < sizeof(DecodedElement) + sizeof(KeyAttributes))
+        return 0;
+    auto* decoded = new (out) DecodedElement{Classify(name), 0};
+    if (count < 0 || (count > 0 && !a))
+        return sizeof(DecodedElement);
+    if (decoded->element == ScriptElement::Property || decoded->element == ScriptElement::PRP)
+        decoded->instance = IsInstanceProperty(count, a) ? 1 : 0;
+    if (decoded->element != ScriptElement::Key)
+        return sizeof(DecodedElement);
+    ReadKeyAttributes(count, a, *new (decoded + 1) KeyAttributes());
+    return sizeof(DecodedElement) + sizeof(KeyAttributes);
+}
+
 bool DocXmlInterface::BeginKey(int32_t count, const char** a)
 {
     if (!m_property) {
@@ -1263,62 +1270,42 @@ bool DocXmlInterface::BeginKey(int32_t count, const char** a)
     Core::KeyframeKey* key = track->NewKey();
     if (!key)
         return Abort("Unable to create key");
-    const uint32_t channels = track->GetNumChannels();
-    const float fileBase = static_cast<float>(m_fileTimeBase);
-    for (int32_t i = 0; i + 1 < count; i += 2) {
-        const char* k = a[i];
-        const char* v = a[i + 1];
-        // The first letter picks the few names worth comparing.
-        switch (*k | 0x20) {
-        case 't':
-            if (NameIsLiteral(k, "time")) {
-                key->SetFrame(Time(ReadInt(v)), static_cast<double>(m_documentTimeBase));
-            } else if (NameIsLiteral(k, "tcb")) {
-                float f[3] = {0.0f, 0.0f, 0.0f};
-                Floats(v, f, 3);
-                key->tension = f[0];
-                key->continuity = f[1];
-                key->bias = f[2];
-            } else if (NameIsLiteral(k, "tangents")) {
-                float f[2];
-                if (Floats(v, f, 2) >= 2) {
-                    key->inTangent[0] = f[0];
-                    key->outTangent[0] = f[1];
-                }
-            }
-            break;
-        case 'v':
-            if (NameIsLiteral(k, "value")) {
-                float values[Core::kMaxNumKeyframeChannels];
-                const size_t n = Floats(v, values, Core::kMaxNumKeyframeChannels);
-                for (uint32_t c = 0; c < channels && c < n; ++c)
-                    key->value[c] = values[c];
-            }
-            break;
-        case 'i':
-            if (NameIsLiteral(k, "interp"))
-                key->type = ReadInt(v);
-            break;
-        case 'b':
-            if (NameIsLiteral(k, "bez2d")) {
-                float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                Floats(v, f, 4);
-                key->inHandleTime = f[0] / fileBase;
-                key->inHandleValue = f[1];
-                key->outHandleTime = f[2] / fileBase;
-                key->outHandleValue = f[3];
-            }
-            break;
-        case 's':
-            if (NameIsLiteral(k, "smooth"))
-                key->smoothness = ReadFloat(v);
-            else if (NameIsLiteral(k, "stan"))
-                key->stan = v[0] == 't' && v[1] == 'r' && v[2] == 'u' && v[3] == 'e' && v[4] == 0;
-            break;
-        default:
-            break;
-        }
+    KeyAttributes read;
+    const KeyAttributes* k = &read;
+    if (m_decodedAhead && m_decodedAhead->element == ScriptElement::Key)
+        k = reinterpret_cast<const KeyAttributes*>(m_decodedAhead + 1);
+    else
+        ReadKeyAttributes(count, a, read);
+    const uint32_t fields = k->fields;
+    if (fields & KeyAttributes::kTime)
+        key->SetFrame(Time(k->time), static_cast<double>(m_documentTimeBase));
+    if (fields & KeyAttributes::kTcb) {
+        key->tension = k->tcb[0];
+        key->continuity = k->tcb[1];
+        key->bias = k->tcb[2];
     }
+    if (fields & KeyAttributes::kTangents) {
+        key->inTangent[0] = k->tangents[0];
+        key->outTangent[0] = k->tangents[1];
+    }
+    if (fields & KeyAttributes::kValue) {
+        const uint32_t channels = track->GetNumChannels();
+        for (uint32_t c = 0; c < channels && c < k->valueCount; ++c)
+            key->value[c] = k->value[c];
+    }
+    if (fields & KeyAttributes::kInterp)
+        key->type = k->interp;
+    if (fields & KeyAttributes::kBezier) {
+        const float fileBase = static_cast<float>(m_fileTimeBase);
+        key->inHandleTime = k->bezier[0] / fileBase;
+        key->inHandleValue = k->bezier[1];
+        key->outHandleTime = k->bezier[2] / fileBase;
+        key->outHandleValue = k->bezier[3];
+    }
+    if (fields & KeyAttributes::kSmooth)
+        key->smoothness = k->smooth;
+    if (fields & KeyAttributes::kStan)
+        key->stan = k->stan;
     track->AddKey(key, false);
     return true;
 }
@@ -1685,11 +1672,13 @@ bool DocXmlInterface::EndElement()
 
 namespace {
 
+std::atomic<size_t> g_scanThreshold{Core::PipelinedFastXml::kDefaultThreshold};
+
 // Runs the scanner over text (zero byte after length) with the loader; false with a log line
 // when the text is malformed or ends before its root closes.
 bool Parse(DocXmlInterface& loader, char* text, uint64_t length, bool quiet)
 {
-    Core::MyFastXml parser;
+    Core::PipelinedFastXml parser(g_scanThreshold.load(std::memory_order_relaxed));
     bool ok = parser.ProcessXml(text, length, &loader);
     if (ok && !loader.IsComplete()) {
         VM_WARNING << "Project script ends before its root element is closed";
@@ -1703,6 +1692,29 @@ bool Parse(DocXmlInterface& loader, char* text, uint64_t length, bool quiet)
     return ok;
 }
 
+// Large scripts are copied by several threads: a fresh buffer's first touch (page faults) and
+// the copy itself cost as much as a good part of the load.
+void CopyInParts(char* destination, const char* source, uint64_t length)
+{
+    constexpr uint64_t kPartBytes = 4u << 20;
+    constexpr uint64_t kMaxParts = 4;
+    const uint64_t parts = std::min<uint64_t>(kMaxParts, length / kPartBytes);
+    if (parts < 2) {
+        std::memcpy(destination, source, length);
+        return;
+    }
+    const uint64_t part = length / parts;
+    std::vector<std::thread> helpers;
+    for (uint64_t i = 1; i < parts; ++i) {
+        const uint64_t begin = i * part;
+        const uint64_t size = i + 1 == parts ? length - begin : part;
+        helpers.emplace_back([=] { std::memcpy(destination + begin, source + begin, size); });
+    }
+    std::memcpy(destination, source, part);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 std::unique_ptr<char[]> TerminatedCopy(const char* text, uint64_t length)
 {
     if (!text || length > (uint64_t{1} << 40)) {
@@ -1714,12 +1726,22 @@ std::unique_ptr<char[]> TerminatedCopy(const char* text, uint64_t length)
         VM_WARNING << "Project script too large";
         return nullptr;
     }
-    std::memcpy(buffer.get(), text, length);
+    CopyInParts(buffer.get(), text, length);
     std::memset(buffer.get() + length, 0, 16);
     return buffer;
 }
 
 } // namespace
+
+void SetScriptScanThreshold(size_t bytes)
+{
+    g_scanThreshold.store(bytes, std::memory_order_relaxed);
+}
+
+size_t GetScriptScanThreshold()
+{
+    return g_scanThreshold.load(std::memory_order_relaxed);
+}
 
 bool LoadProjectScript(DocumentLoadContext* context, Document* document, const char* text, uint64_t length,
                        int32_t mode)

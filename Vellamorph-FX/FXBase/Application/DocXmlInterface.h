@@ -110,9 +110,15 @@ public:
     bool ProcessElement(const char* name, int32_t count, const char** attributes, const char* data,
                         int32_t line) override
     {
-        return BeginElement(name, count, attributes, data, line);
+        const bool ok = BeginElement(name, count, attributes, data, line);
+        m_decodedAhead = nullptr;
+        return ok;
     }
     bool ProcessClose() override { return EndElement(); }
+    // The element's kind, and a Key's numbers, are worked out on the scanner's thread.
+    uint32_t DecodeAhead(const char* name, int32_t count, const char** attributes, void* out,
+                         uint32_t room) const override;
+    void SetDecodedAhead(const void* bytes) override { m_decodedAhead = static_cast<const DecodedElement*>(bytes); }
 
     void SetTargetLayer(Layer* layer);
     // A root was read and every element it opened was closed again.
@@ -121,6 +127,12 @@ public:
     std::vector<Node*> TakeCreatedNodes();
 
 private:
+    // What DecodeAhead leaves for an element; a Key's attributes follow it.
+    struct alignas(8) DecodedElement {
+        ScriptElement element;
+        uint8_t instance;  // property elements: marked as an instance's own copy
+    };
+
     bool Abort(const char* message);
     void Skip() { m_skipDepth = m_elementStackPosition + 1; }
     bool Push(const char* name, ScriptElement element);
@@ -196,6 +208,7 @@ private:
     std::vector<std::pair<int32_t, std::u16string>> m_subResources;
     int32_t m_numResources = 0;
     int32_t m_skipDepth = -1;
+    const DecodedElement* m_decodedAhead = nullptr;
     bool m_inSettings = false;
     int32_t m_version = 0;
     std::string m_build;
@@ -205,6 +218,11 @@ private:
     std::vector<std::pair<std::string, std::string>> m_layerGuidMap;
     std::vector<Node*> m_createdNodes;
 };
+
+// Scripts of at least this many bytes are scanned on a thread of their own while the calling
+// thread builds the document; smaller ones are not worth a thread.
+void SetScriptScanThreshold(size_t bytes);
+size_t GetScriptScanThreshold();
 
 // Copies the text (length bytes) into a terminated buffer and loads it into the document.
 bool LoadProjectScript(DocumentLoadContext* context, Document* document, const char* text, uint64_t length,

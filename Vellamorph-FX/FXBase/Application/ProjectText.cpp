@@ -43,21 +43,19 @@ int32_t ReadIntSlow(const char* text)
     return static_cast<int32_t>(value);
 }
 
-bool ReadFlag(const char* text)
-{
-    return ReadInt(text) != 0;
-}
-
 double ReadDouble(const char* text)
 {
     if (!text)
         return 0.0;
+    double value = 0.0;
+    const char* stop = nullptr;
+    if (Core::TryParsePlainDecimal(text, false, value, stop))
+        return value;
+    // Blanks, '+' and the forms the fast reader hands back.
     const char* p = SkipBlanks(text);
     if (*p == '+')
         ++p;
-    double value = 0.0;
-    const char* stop = nullptr;
-    if (Core::TryParsePlainDecimal(p, false, value, stop))
+    if (p != text && Core::TryParsePlainDecimal(p, false, value, stop))
         return value;
     value = 0.0;
     std::from_chars(p, p + std::strlen(p), value);

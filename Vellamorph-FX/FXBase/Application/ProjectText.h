@@ -10,25 +10,36 @@ namespace Vellamorph::FXBase {
 // The leading decimal integer of the text (blanks and a sign allowed), 0 when there is none.
 // Values beyond 32 bits are clamped.
 int32_t ReadIntSlow(const char* text);
-// Plain runs of up to nine digits, the usual case, are read inline.
+// Plain runs of up to nine digits, the usual case, are read inline; anything else (blanks,
+// signs, no digits, ten digits or more) goes to ReadIntSlow.
 inline int32_t ReadInt(const char* text)
 {
     if (!text)
         return 0;
-    const char* p = text;
-    const bool negative = *p == '-';
-    p += negative;
-    int32_t value = 0;
-    int32_t digits = 0;
-    for (; static_cast<unsigned char>(*p - '0') < 10 && digits < 9; ++p, ++digits)
-        value = value * 10 + (*p - '0');
-    if (digits == 0 || static_cast<unsigned char>(*p - '0') < 10)
+    // Signs and blanks are rare: ReadIntSlow takes them.
+    uint32_t value = static_cast<unsigned char>(text[0]) - uint32_t{'0'};
+    if (value > 9)
         return ReadIntSlow(text);
-    return negative ? -value : value;
+    // Each byte is looked at only after the one before proved a digit.
+    for (int i = 1;; ++i) {
+        const uint32_t d = static_cast<unsigned char>(text[i]) - uint32_t{'0'};
+        if (d > 9)
+            return static_cast<int32_t>(value);
+        if (i == 9)
+            return ReadIntSlow(text);
+        value = value * 10 + d;
+    }
 }
-bool ReadFlag(const char* text);
-float ReadFloat(const char* text);
+// ReadInt(text) != 0.
+inline bool ReadFlag(const char* text)
+{
+    return ReadInt(text) != 0;
+}
+// The leading number of the text in the C locale as from_chars reads it (after blanks and a
+// '+'), 0 when there is none; plain decimals are read first, without the general reader.
 double ReadDouble(const char* text);
+// The double above rounded to float.
+float ReadFloat(const char* text);
 // a.b.c.d packed 16 bits per field, the first field highest; empty gives 0.
 uint64_t PackBuildNumber(std::string_view build);
 // documentBase * t / fileBase in 64 bits, clamped to 32 bits; a base below 1 leaves t alone.
@@ -55,20 +66,31 @@ inline bool NameIs(const char* name, const char* expected)
     }
 }
 
-// NameIs against a literal: the length is known, so the compare unrolls into a few byte
-// tests. A shorter name fails at its NUL, so nothing past it is read.
+// NameIs against a literal: the length and the bytes are known, so the compare unrolls into
+// one or two instructions a byte (letters compared folded, the rest exactly). A name that
+// differs fails at that byte, a shorter one at its NUL, so nothing past it is read.
 template <size_t N>
 inline bool NameIsLiteral(const char* name, const char (&expected)[N])
 {
     if (!name)
         return false;
-    for (size_t i = 0; i + 1 < N; ++i) {
+    // Most misses happen at the first byte, where the folded compare alone decides for a
+    // letter; later bytes usually match exactly, which one compare settles.
+    {
+        const unsigned char a = static_cast<unsigned char>(name[0]);
+        const unsigned char b = static_cast<unsigned char>(expected[0]);
+        const unsigned char lower = b | 0x20;
+        if (N > 1 && (lower >= 'a' && lower <= 'z' ? (a | 0x20) != lower : a != b))
+            return false;
+    }
+#pragma GCC unroll 64
+    for (size_t i = 1; i + 1 < N; ++i) {
         const unsigned char a = static_cast<unsigned char>(name[i]);
         const unsigned char b = static_cast<unsigned char>(expected[i]);
         if (a == b)
             continue;
-        const unsigned char folded = a | 0x20;
-        if (folded != (b | 0x20) || folded < 'a' || folded > 'z')
+        const unsigned char lower = b | 0x20;
+        if (lower < 'a' || lower > 'z' || (a | 0x20) != lower)
             return false;
     }
     return name[N - 1] == 0;

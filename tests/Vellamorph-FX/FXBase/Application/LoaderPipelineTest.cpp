@@ -1,0 +1,175 @@
+// Large scripts are scanned on a thread of their own while the document is built. These
+// tests load the same texts both ways and expect the same answer, log and document.
+#include "Vellamorph-FX/FXBase/Application/DocXmlInterface.h"
+
+#include "Vellamorph-Core/Core/Math/Keyframe.h"
+#include "Vellamorph-Core/Core/Math/KeyframeKey.h"
+#include "Vellamorph-FX/FXBase/Application/Layer.h"
+#include "Vellamorph-FX/FXBase/Property/Property.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Vellamorph-FX/FXBase/Application/LoaderScriptSupport.h"
+#include "tests/Vellamorph-FX/FXBase/Application/LoaderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace Vellamorph::FXBase {
+namespace {
+
+using LoaderDoubles::EffectElement;
+using LoaderDoubles::Environment;
+using LoaderDoubles::FirstLayer;
+using LoaderDoubles::kPaletteClassId;
+using LoaderDoubles::kSpinClassId;
+using LoaderDoubles::PropertiesIn;
+using LoaderDoubles::ScriptWithLayer;
+
+struct Outcome {
+    bool ok = false;
+    std::string log;    // every record's message, one a line
+    std::string saved;  // the first layer written back, when there is one
+};
+
+Outcome LoadWith(size_t threshold, const std::string& text, const std::string& build = "1.0.0.0")
+{
+    const size_t before = GetScriptScanThreshold();
+    SetScriptScanThreshold(threshold);
+    Outcome outcome;
+    {
+        TestSupport::LogCapture log;
+        Environment env;
+        std::string script = text;
+        const size_t root = script.find("<Vellamorph");
+        if (root != std::string::npos)
+            script.insert(root + 11, " build=\"" + build + "\"");
+        outcome.ok = LoaderDoubles::Load(env.document, script);
+        if (Layer* layer = FirstLayer(env.document)) {
+            NodeDoubles::MemorySave save;
+            layer->SaveXml(&save.context);
+            outcome.saved = save.Text();
+        }
+        for (const auto& record : log.records)
+            outcome.log += record.message + "\n";
+    }
+    SetScriptScanThreshold(before);
+    return outcome;
+}
+
+void ExpectSameBothWays(const std::string& text, const std::string& label, const std::string& build = "1.0.0.0")
+{
+    const Outcome alone = LoadWith(std::numeric_limits<size_t>::max(), text, build);
+    const Outcome pipelined = LoadWith(0, text, build);
+    EXPECT_EQ(pipelined.ok, alone.ok) << label;
+    EXPECT_EQ(pipelined.log, alone.log) << label;
+    EXPECT_EQ(pipelined.saved, alone.saved) << label;
+}
+
+std::string Key(const std::string& attributes)
+{
+    return "<Key " + attributes + "/>\r\n";
+}
+
+// Keys of every shape the key reader meets: all attributes, repeated ones, fewer or more
+// values than channels, odd numbers, and a tag that is not a key at all.
+std::string KeyShapes()
+{
+    const std::string rotation =
+        "<PRP name=\"Rotation\" value=\"0.5\">\r\n<Keyframe pre=\"0\" post=\"1\">\r\n" +
+        Key("time=\"0\" value=\"0.000000\" interp=\"10\" tangents=\"0.5,-0.25\" tcb=\"0.1,0.2,0.3\" "
+            "bez2d=\"-100.000000,0.5,100.000000,-0.5\" stan=\"true\" smooth=\"0.75\"") +
+        Key("time=\"1500\" value=\"1e3\" value=\"2.5\" interp=\"5\" tangents=\"7\" stan=\"True\"") +
+        Key("TIME=\"3000\" Value=\"abc\" tcb=\"1\" bez2d=\"1,2\" smooth=\"x\"") +
+        Key("time=\"-45\" value=\"  3.25\" interp=\"99999999999\" tangents=\"1,2,3\" time=\"4500\"") +
+        "<Kex time=\"9\"/>\r\n</Keyframe>\r\n</PRP>\r\n"
+        // An instance's own property is made when the node lacks it; a plain one is skipped.
+        "<PRP name=\"Extra\" propertyType=\"1\" numChannels=\"1\" instance=\"1\" value=\"3\"/>\r\n"
+        "<PRP name=\"Missing\" propertyType=\"1\" numChannels=\"1\" instance=\"0\" value=\"4\"/>\r\n";
+    const std::string tint =
+        "<PRP name=\"Tint\" numChannels=\"7\" value=\"1,0,0,1,0,0,0\">\r\n<Keyframe pre=\"0\" post=\"0\">\r\n" +
+        Key("time=\"0\" value=\"0.25,0.5,0.75,1,0.1,0.2,0.3\" interp=\"1\"") +
+        Key("time=\"600\" value=\"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18\" value=\"9,8\" interp=\"2\"") +
+        Key("time=\"1200\" value=\"0.5\"") + "</Keyframe>\r\n</PRP>\r\n";
+    return ScriptWithLayer(EffectElement(kSpinClassId, "Spin", PropertiesIn({"Transform"}, rotation),
+                                         " guid=\"0C000000-0000-0000-0000-000000000001\"") +
+                           EffectElement(kPaletteClassId, "Palette", PropertiesIn({"Colour"}, tint),
+                                         " guid=\"0C000000-0000-0000-0000-000000000002\""));
+}
+
+TEST(LoaderPipeline, KeysOfEveryShapeLoadAlike)
+{
+    const std::string text = KeyShapes();
+    ExpectSameBothWays(text, "current build");
+    ExpectSameBothWays(text, "old build", "0.9.24.500");
+
+    const size_t before = GetScriptScanThreshold();
+    SetScriptScanThreshold(0);
+    Environment env;
+    const bool loaded = LoaderDoubles::Load(env.document, text);
+    SetScriptScanThreshold(before);
+    ASSERT_TRUE(loaded);
+    Core::Keyframe* track =
+        FirstLayer(env.document)->GetNode(0)->FindPropertyStr("Transform", "Rotation")->GetKeyframes();
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->GetNumKeys(), 4u);
+    const Core::KeyframeKey* first = track->GetKey(0);
+    EXPECT_FLOAT_EQ(first->tension, 0.1f);
+    EXPECT_FLOAT_EQ(first->bias, 0.3f);
+    EXPECT_FLOAT_EQ(first->smoothness, 0.75f);
+    // The later of two value attributes wins.
+    EXPECT_FLOAT_EQ(track->GetKey(1)->value[0], 2.5f);
+    EXPECT_EQ(track->GetKey(3)->GetFrame(), 4500);
+    EXPECT_NE(FirstLayer(env.document)->GetNode(0)->FindPropertyStr("Transform", "Extra"), nullptr);
+    EXPECT_EQ(FirstLayer(env.document)->GetNode(0)->FindPropertyStr("Transform", "Missing"), nullptr);
+}
+
+TEST(LoaderPipeline, EveryTruncationEndsAlike)
+{
+    const std::string text = KeyShapes();
+    for (size_t cut = 0; cut < text.size(); cut += 3)
+        ExpectSameBothWays(text.substr(0, cut), "cut at " + std::to_string(cut));
+}
+
+TEST(LoaderPipeline, ManyNodesLoadAlike)
+{
+    // Enough elements for the scanner to run many blocks ahead and wait for the builder.
+    std::string body;
+    for (int i = 0; i < 600; ++i) {
+        std::string keys;
+        for (int k = 0; k < 4; ++k)
+            keys += Key("time=\"" + std::to_string(k * 600 + i) + "\" value=\"" + std::to_string(i) + "." +
+                        std::to_string(k) + "\" interp=\"10\" tangents=\"0,0\" tcb=\"0,0,0\" bez2d=\"-1,0,1,0\"");
+        body += EffectElement(kSpinClassId, ("N" + std::to_string(i)).c_str(),
+                              PropertiesIn({"Transform"}, "<PRP name=\"Rotation\" value=\"1\">\r\n<Keyframe>\r\n" +
+                                                              keys + "</Keyframe>\r\n</PRP>\r\n"),
+                              " guid=\"0C000000-0000-0000-0000-" + std::to_string(100000000000 + i) + "\"");
+    }
+    const std::string text = ScriptWithLayer(body);
+    ExpectSameBothWays(text, "600 nodes");
+    // A malformed tag deep inside stops both loads at the same element.
+    std::string broken = text;
+    broken.insert(broken.find("name=\"N400\""), "=");
+    ExpectSameBothWays(broken, "broken at node 400");
+}
+
+TEST(LoaderPipeline, ScriptOfManyMegabytesArrivesWhole)
+{
+    // Large scripts are copied in parts: a name longer than a part shows every byte arrived
+    // in its place, whatever the boundaries.
+    std::string name(9u << 20, 'a');
+    for (size_t i = 0; i < name.size(); ++i)
+        name[i] = static_cast<char>('a' + (i * 7919) % 26);
+    const std::string text = ScriptWithLayer(EffectElement(kSpinClassId, name.c_str()) +
+                                             EffectElement(kSpinClassId, "Last"));
+    Environment env;
+    ASSERT_TRUE(LoaderDoubles::Load(env.document, text));
+    Layer* layer = FirstLayer(env.document);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->GetNumNodes(), 2u);
+    EXPECT_TRUE(layer->GetNode(0)->GetName() == name);
+    EXPECT_EQ(layer->GetNode(1)->GetName(), "Last");
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase
