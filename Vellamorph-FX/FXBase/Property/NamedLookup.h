@@ -1,13 +1,13 @@
 #pragma once
 // Finding an entry of a property list or group list by its name or by one of its aliases:
 // the first match in list order, null when none.
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vellamorph::FXBase {
 
 template <typename T>
-T* FindByName(const std::vector<T*>& list, const std::string& name)
+T* FindByName(const std::vector<T*>& list, std::string_view name)
 {
     for (T* entry : list)
         if (entry->name == name)
@@ -16,7 +16,7 @@ T* FindByName(const std::vector<T*>& list, const std::string& name)
 }
 
 template <typename T>
-T* FindByAlias(const std::vector<T*>& list, const std::string& alias)
+T* FindByAlias(const std::vector<T*>& list, std::string_view alias)
 {
     for (T* entry : list)
         if (entry->HasAlias(alias))

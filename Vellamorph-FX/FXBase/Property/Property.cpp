@@ -32,9 +32,26 @@ namespace {
 constexpr uint32_t kPalette[16] = {0x729600, 0x007348, 0x3585AB, 0x2B5A87, 0x0D2C8C, 0x613590, 0xC50088, 0x950077,
                                    0x944F06, 0x0051A8, 0x008F8D, 0x01688B, 0x5D3AAE, 0x5B00A9, 0x006E64, 0xBA5273};
 
-bool Contains(const std::string& text, const char* part)
+// The axis (0 to 2) whose curve colour a property name asks for, or -1: "Position X" and
+// "Scale X" exactly or any name holding "Rotation H" take the first, and so on; the first axis
+// wins when a name holds several rotation parts.
+int CurveAxis(const std::string& name)
 {
-    return text.find(part) != std::string::npos;
+    const size_t n = name.size();
+    const auto axisLetter = [](char c) { return c == 'X' ? 0 : c == 'Y' ? 1 : c == 'Z' ? 2 : -1; };
+    if (n == 10 && name.compare(0, 9, "Position ") == 0)
+        return axisLetter(name[9]);
+    if (n == 7 && name.compare(0, 6, "Scale ") == 0)
+        return axisLetter(name[6]);
+    int axis = -1;
+    for (size_t at = n < 10 ? std::string::npos : name.find("Rotation "); at != std::string::npos && at + 9 < n;
+         at = name.find("Rotation ", at + 1)) {
+        const char part = name[at + 9];
+        const int a = part == 'H' ? 0 : part == 'P' ? 1 : part == 'B' ? 2 : -1;
+        if (a >= 0 && (axis < 0 || a < axis))
+            axis = a;
+    }
+    return axis;
 }
 
 // Length of the valid UTF-8 sequence starting at i (2 to 4), or 0.
@@ -115,11 +132,6 @@ void Property::AddAlias(const std::string& alias)
         aliases.push_back(alias);
 }
 
-bool Property::HasAlias(const std::string& alias) const
-{
-    return std::find(aliases.begin(), aliases.end(), alias) != aliases.end();
-}
-
 Node* Property::GetNode() const
 {
     if (!group || !group->manager)
@@ -188,12 +200,10 @@ void Property::HoldCurrentValues()
 
 void Property::AssignCurveColour()
 {
-    if (name == "Position X" || Contains(name, "Rotation H") || name == "Scale X") {
-        curveColour = 0x303A88;
-    } else if (name == "Position Y" || Contains(name, "Rotation P") || name == "Scale Y") {
-        curveColour = 0x357F64;
-    } else if (name == "Position Z" || Contains(name, "Rotation B") || name == "Scale Z") {
-        curveColour = 0xBE5840;
+    constexpr uint32_t kAxisColours[3] = {0x303A88, 0x357F64, 0xBE5840};
+    const int axis = CurveAxis(name);
+    if (axis >= 0) {
+        curveColour = kAxisColours[axis];
     } else {
         uint32_t& counter = CurveColourCounter();
         curveColour = kPalette[counter % 16];

@@ -12,12 +12,15 @@
 #include "Vellamorph-FX/FXBase/Property/ExposureSettings.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyFlags.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyInstanceInfo.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyPool.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNode.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vellamorph::Core {
@@ -44,6 +47,15 @@ public:
 
     Property();
     ~Property() override;
+
+    // Made by the thousand while a project loads: blocks come from the property pool.
+    static void* operator new(size_t size) { return PropertyPool::Allocate(size); }
+    static void operator delete(void* block, size_t size) { PropertyPool::Free(block, size); }
+    static void* operator new(size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* block, size_t size, std::align_val_t alignment)
+    {
+        ::operator delete(block, size, alignment);
+    }
 
     int32_t GetTreeNodeType() const override { return kProperty; }
     void Accept(TreeNodeIterator* iterator) override;
@@ -78,7 +90,13 @@ public:
     bool HasFlag(uint32_t mask) const { return (flags & mask) != 0; }
 
     void AddAlias(const std::string& alias);
-    bool HasAlias(const std::string& alias) const;
+    bool HasAlias(std::string_view alias) const
+    {
+        for (const std::string& known : aliases)
+            if (known == alias)
+                return true;
+        return false;
+    }
 
     // The node that owns this property's group's manager, or null.
     Node* GetNode() const;

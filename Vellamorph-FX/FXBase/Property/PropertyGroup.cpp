@@ -52,11 +52,6 @@ void PropertyGroup::AddAlias(const std::string& alias)
         aliases.push_back(alias);
 }
 
-bool PropertyGroup::HasAlias(const std::string& alias) const
-{
-    return std::find(aliases.begin(), aliases.end(), alias) != aliases.end();
-}
-
 void PropertyGroup::SetOwner(PropertyManager* owner, bool recursive)
 {
     manager = owner;
@@ -124,6 +119,30 @@ PropertyString* PropertyGroup::AddStringProperty(const std::string& propertyName
     return p;
 }
 
+PropertyNumber* PropertyGroup::AddIntProperty(const char* propertyName, const char* text, int32_t* variable)
+{
+    auto* p = new PropertyNumber();
+    p->InitInt(propertyName, text, variable);
+    AddProperty(p);
+    return p;
+}
+
+PropertyNumber* PropertyGroup::AddFloatProperty(const char* propertyName, const char* text, float* variable)
+{
+    auto* p = new PropertyNumber();
+    p->InitFloat(propertyName, text, variable);
+    AddProperty(p);
+    return p;
+}
+
+PropertyString* PropertyGroup::AddStringProperty(const char* propertyName, const char* text, std::string* variable)
+{
+    auto* p = new PropertyString();
+    p->Init(propertyName, text, variable);
+    AddProperty(p);
+    return p;
+}
+
 PropertyResource* PropertyGroup::AddResourceProperty(const std::string& propertyName, const std::string& text,
                                                      Resource** variable)
 {
@@ -170,7 +189,7 @@ bool PropertyGroup::DeleteProperty(Property* property)
 
 Property* PropertyGroup::FindProperty(const char* propertyName) const
 {
-    return FindPropertyStr(propertyName ? std::string(propertyName) : std::string());
+    return FindByName(properties, propertyName ? std::string_view(propertyName) : std::string_view());
 }
 
 Property* PropertyGroup::FindPropertyStr(const std::string& propertyName) const

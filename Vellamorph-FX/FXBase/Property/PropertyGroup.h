@@ -4,10 +4,14 @@
 // a subtree carries the manager of its top-level group. Lookups are exact and return the
 // first match. Reference counted; a new group holds one reference for its creator.
 #include "Vellamorph-Core/Core/System/RefCounter.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyPool.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNode.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vellamorph::FXBase {
@@ -34,13 +38,28 @@ public:
     explicit PropertyGroup(const std::string& groupName) : name(groupName) {}
     ~PropertyGroup() override;
 
+    // Made by the thousand while a project loads: blocks come from the property pool.
+    static void* operator new(size_t size) { return PropertyPool::Allocate(size); }
+    static void operator delete(void* block, size_t size) { PropertyPool::Free(block, size); }
+    static void* operator new(size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* block, size_t size, std::align_val_t alignment)
+    {
+        ::operator delete(block, size, alignment);
+    }
+
     int32_t GetTreeNodeType() const override { return kPropertyManager; }
     void Accept(TreeNodeIterator* iterator) override;
 
     void SetName(const std::string& text);
     const std::string& GetName() const { return name; }
     void AddAlias(const std::string& alias);
-    bool HasAlias(const std::string& alias) const;
+    bool HasAlias(std::string_view alias) const
+    {
+        for (const std::string& known : aliases)
+            if (known == alias)
+                return true;
+        return false;
+    }
     void SetExpanded(bool on) { expanded = on; }
     bool ToggleExpanded() { return expanded = !expanded; }
     void SetOwner(PropertyManager* owner, bool recursive);
@@ -58,6 +77,10 @@ public:
     PropertyNumber* AddFloatProperty(const std::string& propertyName, const std::string& text, float* variable);
     PropertyString* AddStringProperty(const std::string& propertyName, const std::string& text,
                                       std::string* variable);
+    // From plain texts, without making strings first; a null text counts as empty.
+    PropertyNumber* AddIntProperty(const char* propertyName, const char* text, int32_t* variable);
+    PropertyNumber* AddFloatProperty(const char* propertyName, const char* text, float* variable);
+    PropertyString* AddStringProperty(const char* propertyName, const char* text, std::string* variable);
     PropertyResource* AddResourceProperty(const std::string& propertyName, const std::string& text,
                                           Resource** variable);
     PropertyDivider* AddDivider(const std::string& label);

@@ -121,7 +121,7 @@ PropertyGroup* PropertyManager::GetGroup(uint32_t index) const
 
 PropertyGroup* PropertyManager::FindGroup(const char* groupName) const
 {
-    return FindGroupStr(groupName ? std::string(groupName) : std::string());
+    return FindByName(m_groups, groupName ? std::string_view(groupName) : std::string_view());
 }
 
 PropertyGroup* PropertyManager::FindGroupStr(const std::string& groupName) const
@@ -165,11 +165,12 @@ void PropertyManager::UpdateProperties(float time)
         g->UpdateProperties(time);
 }
 
-PropertyGroup* PropertyManager::FindOrCreateGroup(const std::string& groupName)
+PropertyGroup* PropertyManager::FindOrCreateGroup(std::string_view groupName)
 {
-    if (PropertyGroup* g = FindGroupStr(groupName))
+    if (PropertyGroup* g = FindByName(m_groups, groupName))
         return g;
-    auto* created = new PropertyGroup(groupName);
+    auto* created = new PropertyGroup();
+    created->name.assign(groupName);
     AddGroup(created);
     created->Release();
     return created;
@@ -218,6 +219,24 @@ PropertyString* PropertyManager::AddStringProperty(const std::string& group, con
                                                    const std::string& text, std::string* variable)
 {
     return FindOrCreateGroup(group)->AddStringProperty(name, text, variable);
+}
+
+PropertyNumber* PropertyManager::AddIntProperty(const char* group, const char* name, const char* text,
+                                                int32_t* variable)
+{
+    return FindOrCreateGroup(group ? group : "")->AddIntProperty(name, text, variable);
+}
+
+PropertyNumber* PropertyManager::AddFloatProperty(const char* group, const char* name, const char* text,
+                                                  float* variable)
+{
+    return FindOrCreateGroup(group ? group : "")->AddFloatProperty(name, text, variable);
+}
+
+PropertyString* PropertyManager::AddStringProperty(const char* group, const char* name, const char* text,
+                                                   std::string* variable)
+{
+    return FindOrCreateGroup(group ? group : "")->AddStringProperty(name, text, variable);
 }
 
 PropertyResource* PropertyManager::AddResourceProperty(const std::string& group, const std::string& name,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vellamorph::FXBase {
@@ -65,6 +66,12 @@ public:
                                      float* variable);
     PropertyString* AddStringProperty(const std::string& group, const std::string& name, const std::string& text,
                                       std::string* variable);
+    // The same declarations from plain texts (as node constructors write them), without
+    // making strings for the group and the name; a null text counts as empty.
+    PropertyNumber* AddIntProperty(const char* group, const char* name, const char* text, int32_t* variable);
+    PropertyNumber* AddFloatProperty(const char* group, const char* name, const char* text, float* variable);
+    PropertyString* AddStringProperty(const char* group, const char* name, const char* text,
+                                      std::string* variable);
     PropertyResource* AddResourceProperty(const std::string& group, const std::string& name,
                                           const std::string& text, Resource** variable);
     PropertyDivider* AddDivider(const std::string& group, const std::string& label);
@@ -90,7 +97,7 @@ public:
     bool LoadXml(DocumentLoadContext* context);
 
 private:
-    PropertyGroup* FindOrCreateGroup(const std::string& groupName);
+    PropertyGroup* FindOrCreateGroup(std::string_view groupName);
     PropertyGroup* FindOrCreateSubGroup(const std::string& groupName, const std::string& subGroupName);
 
     std::vector<PropertyGroup*> m_groups;

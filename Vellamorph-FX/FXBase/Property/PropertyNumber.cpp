@@ -32,14 +32,80 @@ float ParseFloat(const std::string& text)
     return std::strtof(text.c_str(), nullptr);
 }
 
-// strtof of the token [begin, end), a comma-free run of a NUL-terminated text.
-float ParseFloatToken(const char* begin, const char* end)
+// strtof of the token [begin, end), a comma-free run of a NUL-terminated text. plain, when
+// given, is cleared when the token needed the general (locale-aware) reader.
+float ParseFloatToken(const char* begin, const char* end, bool* plain = nullptr)
 {
     float value;
     const char* stop;
     if (Core::TryParsePlainDecimalFloat(begin, value, stop) && stop <= end)
         return value;
+    if (plain)
+        *plain = false;
     return ParseFloat(std::string(begin, end));
+}
+
+// What a name and a default text make of a number (channels and range), kept per thread for
+// the declarations a node constructor repeats for every instance: each later instance copies
+// them instead of reading the text again. Only short texts of plain decimals are kept.
+struct DefaultShape {
+    static constexpr size_t kMaxText = 30;
+    bool used = false;
+    bool integer = false;
+    uint8_t nameLength = 0;
+    uint8_t textLength = 0;
+    char name[kMaxText] = {};
+    char text[kMaxText] = {};
+    uint32_t count = 0;
+    float values[kMinStorage] = {};
+    float rangeMin = 0.0f;
+    float rangeMax = 0.0f;
+
+    bool Matches(const std::string& n, const char* t, size_t length, bool isInt) const
+    {
+        return used && integer == isInt && nameLength == n.size() && textLength == length &&
+               SameBytes(name, n.data(), nameLength) && SameBytes(text, t, length);
+    }
+
+    // Equality of two runs of n <= kMaxText bytes; the short ones, the usual, by whole words.
+    static bool SameBytes(const char* a, const char* b, size_t n)
+    {
+        const auto load8 = [](const char* p) {
+            uint64_t v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        const auto load4 = [](const char* p) {
+            uint32_t v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        if (n >= 8 && n <= 16)
+            return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+        if (n >= 4 && n < 8)
+            return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+        if (n < 4) {
+            for (size_t i = 0; i < n; ++i)
+                if (a[i] != b[i])
+                    return false;
+            return true;
+        }
+        return std::memcmp(a, b, n) == 0;
+    }
+};
+
+constexpr size_t kShapeSlots = 32;
+thread_local DefaultShape t_defaultShapes[kShapeSlots];
+
+DefaultShape& ShapeSlot(const std::string& name, const char* text, size_t length)
+{
+    const auto byte = [](char c) { return static_cast<size_t>(static_cast<unsigned char>(c)); };
+    size_t h = name.size() * 31 + length;
+    if (!name.empty())
+        h = h * 131 + byte(name.back()) + (byte(name[0]) << 3);
+    if (length)
+        h = h * 131 + byte(text[0]) + (byte(text[length - 1]) << 2);
+    return t_defaultShapes[h % kShapeSlots];
 }
 
 // The non-empty comma-separated runs of a NUL-terminated text of length bytes, as
@@ -104,6 +170,13 @@ bool NameIs(const char* name, size_t length, const char (&candidate)[N])
     return true;
 }
 
+// Whether a name (up to its first NUL, length given) starts with a literal, ignoring case.
+template <size_t N>
+bool NameStartsWith(const char* name, size_t length, const char (&prefix)[N])
+{
+    return length >= N - 1 && NameIs(name, N - 1, prefix);
+}
+
 } // namespace
 
 PropertyNumber::PropertyNumber() : values(kMinStorage, 0.0f) {}
@@ -120,8 +193,18 @@ bool PropertyNumber::InitInt(const std::string& propertyName, const std::string&
     return InitBound(propertyName, text, variable, true);
 }
 
-bool PropertyNumber::InitBound(const std::string& propertyName, const std::string& text, void* variable,
-                               bool integer)
+bool PropertyNumber::InitFloat(const char* propertyName, const char* text, float* variable)
+{
+    return InitBound(propertyName, text, variable, false);
+}
+
+bool PropertyNumber::InitInt(const char* propertyName, const char* text, int32_t* variable)
+{
+    return InitBound(propertyName, text, variable, true);
+}
+
+template <typename Text>
+bool PropertyNumber::InitBound(const Text& propertyName, const Text& text, void* variable, bool integer)
 {
     if (numChannels != 0) {
         VM_ASSERT_FAILED("m_numChannels == 0") << "property allready created";
@@ -138,37 +221,74 @@ bool PropertyNumber::InitFromText(const std::string& propertyName, const std::st
     isInt = integer;
     name = propertyName;
     defaultText = text;
-    const uint32_t count = CountTokens(text.c_str(), text.size());
+    return ReadDefault(propertyName, text.c_str(), text.size());
+}
+
+bool PropertyNumber::InitFromText(const char* propertyName, const char* text, bool integer)
+{
+    isInt = integer;
+    name.assign(propertyName ? propertyName : "");
+    defaultText.assign(text ? text : "");
+    return ReadDefault(name, defaultText.c_str(), defaultText.size());
+}
+
+bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* text, size_t length)
+{
+    const DefaultShape& shape = ShapeSlot(propertyName, text, length);
+    if (!shape.Matches(propertyName, text, length, isInt))
+        return ReadNewDefault(propertyName, text, length);
+    rangeMin = initialRangeMin = shape.rangeMin;
+    rangeMax = initialRangeMax = shape.rangeMax;
+    if (values.size() == kMinStorage) {
+        std::memset(values.data(), 0, kMinStorage * sizeof(float));
+        numChannels = shape.count;
+    } else {
+        ResetChannels(shape.count);
+    }
+    if (shape.count == 1)
+        values[0] = shape.values[0];
+    else
+        std::copy_n(shape.values, shape.count, values.begin());
+    return true;
+}
+
+bool PropertyNumber::ReadNewDefault(const std::string& propertyName, const char* text, size_t length)
+{
+    // A text without commas (the usual default) is one number: no count of its pieces.
+    const bool single = length != 0 && !std::memchr(text, ',', length);
+    const uint32_t count = single ? 1 : CountTokens(text, length);
     if (count == 0) {
         VM_ASSERT_FAILED("nc > 0") << "Num channels is zero when creating property: " << propertyName;
         return false;
     }
-    CommaTokens tokens(text.c_str(), text.size());
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    tokens.Next(begin, end);
-    const float v = ParseFloatToken(begin, end);
+    CommaTokens tokens(text, length);
+    const char* begin = text;
+    const char* end = text + length;
+    if (!single)
+        tokens.Next(begin, end);
+    bool plain = true;
+    const float v = ParseFloatToken(begin, end, &plain);
 
     // Only names starting with r, p or s have ranges of their own.
     const char initial = static_cast<char>(propertyName.empty() ? 0 : (propertyName[0] | 0x20));
     const bool named = initial == 'r' || initial == 'p' || initial == 's';
     const char* const raw = propertyName.c_str();
-    const size_t length = named ? std::strlen(raw) : 0;
-    if (integer) {
+    const size_t nameLength = named ? std::strlen(raw) : 0;
+    if (isInt) {
         rangeMin = 0.0f;
         rangeMax = 20.0f;
     } else if (!named) {
         rangeMin = 0.0f;
         rangeMax = 1.0f;
-    } else if (NameIs(raw, length, "Rotation") || NameIs(raw, length, "Rotation Pitch") ||
-               NameIs(raw, length, "Rotation Heading") || NameIs(raw, length, "Rotation Bank")) {
+    } else if (NameIs(raw, nameLength, "Rotation") || NameIs(raw, nameLength, "Rotation Pitch") ||
+               NameIs(raw, nameLength, "Rotation Heading") || NameIs(raw, nameLength, "Rotation Bank")) {
         rangeMin = -3.1415927f;
         rangeMax = 3.1415927f;
-    } else if (Core::CompareNoCaseNRaw(propertyName.c_str(), "Position", 8) == 0) {
+    } else if (NameStartsWith(raw, nameLength, "Position")) {
         rangeMin = -10.0f;
         rangeMax = 10.0f;
-    } else if (NameIs(raw, length, "Scale") || NameIs(raw, length, "Scale X") || NameIs(raw, length, "Scale Y") ||
-               NameIs(raw, length, "Scale Z")) {
+    } else if (NameIs(raw, nameLength, "Scale") || NameIs(raw, nameLength, "Scale X") ||
+               NameIs(raw, nameLength, "Scale Y") || NameIs(raw, nameLength, "Scale Z")) {
         rangeMin = 0.0f;
         rangeMax = 5.0f;
     } else {
@@ -185,12 +305,43 @@ bool PropertyNumber::InitFromText(const std::string& propertyName, const std::st
     initialRangeMin = rangeMin;
     initialRangeMax = rangeMax;
 
-    SetNumChannels(0);
-    SetNumChannels(count);
+    ResetChannels(count);
     values[0] = v;
-    for (uint32_t j = 1; tokens.Next(begin, end); ++j)
-        values[j] = ParseFloatToken(begin, end);
+    if (!single) {
+        for (uint32_t j = 1; tokens.Next(begin, end); ++j)
+            values[j] = ParseFloatToken(begin, end, &plain);
+    }
+
+    if (plain && count <= kMinStorage && propertyName.size() <= DefaultShape::kMaxText &&
+        length <= DefaultShape::kMaxText) {
+        DefaultShape& shape = ShapeSlot(propertyName, text, length);
+        shape.used = true;
+        shape.integer = isInt;
+        shape.nameLength = static_cast<uint8_t>(propertyName.size());
+        shape.textLength = static_cast<uint8_t>(length);
+        std::memcpy(shape.name, propertyName.data(), propertyName.size());
+        std::memcpy(shape.text, text, length);
+        shape.count = count;
+        std::copy_n(values.begin(), count, shape.values);
+        shape.rangeMin = rangeMin;
+        shape.rangeMax = rangeMax;
+    }
     return true;
+}
+
+void PropertyNumber::ResetChannels(uint32_t count)
+{
+    const size_t storage = std::max(count, kMinStorage);
+    if (storage == kMinStorage && values.size() == kMinStorage) {
+        // The usual storage: clearing all of it at once is cheaper than clearing the tail.
+        std::memset(values.data(), 0, kMinStorage * sizeof(float));
+    } else if (values.size() == storage) {
+        std::fill(values.begin() + count, values.end(), 0.0f);
+    } else {
+        ChannelValues fresh(storage, 0.0f);
+        values.swap(fresh);
+    }
+    numChannels = count;
 }
 
 void PropertyNumber::SetNumChannels(uint32_t count)
@@ -259,9 +410,13 @@ const float* PropertyNumber::EvaluateTrack(float time)
 
 void PropertyNumber::Update(float time, bool write)
 {
+    // Most numbers have one channel: a plain store instead of a block copy.
     if (const float* result = EvaluateTrack(time)) {
         const uint32_t n = std::min(numChannels, keyframes->GetNumChannels());
-        std::copy_n(result, n, values.begin());
+        if (n == 1)
+            values[0] = result[0];
+        else
+            std::copy_n(result, n, values.begin());
     }
     if (!write || !boundVariable)
         return;
@@ -270,6 +425,8 @@ void PropertyNumber::Update(float time, bool write)
         auto* out = static_cast<int32_t*>(boundVariable);
         for (uint32_t i = 0; i < n; ++i)
             out[i] = SaturateToInt32(static_cast<double>(values[i]));
+    } else if (n == 1) {
+        *static_cast<float*>(boundVariable) = values[0];
     } else {
         std::copy_n(values.begin(), n, static_cast<float*>(boundVariable));
     }
@@ -309,6 +466,15 @@ void PropertyNumber::GetValueText(char* buffer, size_t size)
 
 void PropertyNumber::SetValueFromText(const char* text)
 {
+    // A whole text that is one plain decimal needs neither its length nor a search for commas.
+    float value;
+    const char* stop;
+    if (text && Core::TryParsePlainDecimalFloat(text, value, stop) && *stop == '\0') {
+        if (numChannels != 1)
+            SetNumChannels(1);
+        values[0] = value;
+        return;
+    }
     SetValueFromChars(text ? text : "", text ? std::strlen(text) : 0);
 }
 
@@ -319,6 +485,13 @@ void PropertyNumber::SetValueFromString(const std::string& text)
 
 void PropertyNumber::SetValueFromChars(const char* text, size_t length)
 {
+    // One number without commas, the usual value text: no count of its pieces.
+    if (length != 0 && !std::memchr(text, ',', length)) {
+        if (numChannels != 1)
+            SetNumChannels(1);
+        values[0] = ParseFloatToken(text, text + length);
+        return;
+    }
     const uint32_t count = CountTokens(text, length);
     if (count != numChannels)
         SetNumChannels(count);

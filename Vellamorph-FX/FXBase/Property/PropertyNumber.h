@@ -24,6 +24,10 @@ public:
     bool InitFloat(const std::string& propertyName, const std::string& text, float* variable);
     bool InitInt(const std::string& propertyName, const std::string& text, int32_t* variable);
     bool InitFromText(const std::string& propertyName, const std::string& text, bool integer);
+    // The same from plain texts (a null text counts as empty).
+    bool InitFloat(const char* propertyName, const char* text, float* variable);
+    bool InitInt(const char* propertyName, const char* text, int32_t* variable);
+    bool InitFromText(const char* propertyName, const char* text, bool integer);
     void SetNumChannels(uint32_t count);
 
     void SetChannelFloat(float value, uint32_t channel);
@@ -94,7 +98,14 @@ private:
 
     // The track's result for time (held values while the hold flag is set), or null.
     const float* EvaluateTrack(float time);
-    bool InitBound(const std::string& propertyName, const std::string& text, void* variable, bool integer);
+    template <typename Text>
+    bool InitBound(const Text& propertyName, const Text& text, void* variable, bool integer);
+    // Channels, values and range from a default text that is NUL-terminated after length bytes.
+    bool ReadDefault(const std::string& propertyName, const char* text, size_t length);
+    // ReadDefault for a name and text not seen just before: reads the text itself.
+    bool ReadNewDefault(const std::string& propertyName, const char* text, size_t length);
+    // count channels in storage of the usual size, zero beyond count; the caller writes the rest.
+    void ResetChannels(uint32_t count);
     bool IsAnimatable();
     void CommitChange();
     // text is NUL-terminated after length bytes.

@@ -11,6 +11,15 @@ bool PropertyString::Init(const std::string& propertyName, const std::string& de
     return true;
 }
 
+bool PropertyString::Init(const char* propertyName, const char* defaultValue, std::string* variable)
+{
+    name.assign(propertyName ? propertyName : "");
+    defaultText.assign(defaultValue ? defaultValue : "");
+    value = defaultText;
+    boundVariable = variable;
+    return true;
+}
+
 void PropertyString::GetValue(std::string& out) const
 {
     if (&out != &value)

@@ -10,6 +10,8 @@ public:
     ~PropertyString() override = default;
 
     bool Init(const std::string& propertyName, const std::string& defaultValue, std::string* variable);
+    // A null text counts as empty.
+    bool Init(const char* propertyName, const char* defaultValue, std::string* variable);
     void GetValue(std::string& out) const;
 
     int32_t GetPropertyType() const override { return kTypeString; }

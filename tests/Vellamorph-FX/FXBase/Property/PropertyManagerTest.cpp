@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace Vellamorph::FXBase {
 namespace {
 
@@ -258,6 +262,110 @@ TEST(PropertyManager, DeletingAGroupDetachesPropertiesHeldElsewhere)
     EXPECT_EQ(p->group, nullptr);
     EXPECT_EQ(p->GetRefCount(), 1);
     p->Release();
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+// The same declarations made from plain texts and from strings build the same lists.
+TEST(PropertyManager, PlainTextDeclarationsBuildWhatStringDeclarationsBuild)
+{
+    struct Declaration {
+        const char* group;
+        const char* name;
+        const char* text;
+        int kind;  // 0 float, 1 int, 2 text
+    };
+    const Declaration declarations[] = {
+        {"Transform", "Position X", "0", 0}, {"Colour", "Red", "1", 0},     {"Transform", "Rotation", "0.5", 0},
+        {"Options", "Mode", "3", 1},         {"Options", "Label", "hi", 2}, {"Colour", "Values", "1,2,3", 0},
+        {"", "Unnamed Group", "2", 1},       {"Transform", "Text", "", 2},
+    };
+    PropertyManager plain, string;
+    float floats[2][8] = {};
+    int32_t ints[2][8] = {};
+    std::string texts[2][8];
+    for (size_t i = 0; i < std::size(declarations); ++i) {
+        const Declaration& d = declarations[i];
+        Property* a = nullptr;
+        Property* b = nullptr;
+        if (d.kind == 0) {
+            a = plain.AddFloatProperty(d.group, d.name, d.text, &floats[0][i]);
+            b = string.AddFloatProperty(std::string(d.group), std::string(d.name), std::string(d.text), &floats[1][i]);
+        } else if (d.kind == 1) {
+            a = plain.AddIntProperty(d.group, d.name, d.text, &ints[0][i]);
+            b = string.AddIntProperty(std::string(d.group), std::string(d.name), std::string(d.text), &ints[1][i]);
+        } else {
+            a = plain.AddStringProperty(d.group, d.name, d.text, &texts[0][i]);
+            b = string.AddStringProperty(std::string(d.group), std::string(d.name), std::string(d.text), &texts[1][i]);
+        }
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->GetPropertyType(), b->GetPropertyType());
+        EXPECT_EQ(a->GetValueString(), b->GetValueString());
+        EXPECT_EQ(a->defaultText, b->defaultText);
+        EXPECT_EQ(a->group->name, b->group->name);
+        EXPECT_EQ(a->group->manager, &plain);
+    }
+    ASSERT_EQ(plain.GetNumGroups(), string.GetNumGroups());
+    for (uint32_t g = 0; g < plain.GetNumGroups(); ++g) {
+        EXPECT_EQ(plain.GetGroup(g)->name, string.GetGroup(g)->name);
+        EXPECT_EQ(Names(*plain.GetGroup(g)), Names(*string.GetGroup(g)));
+    }
+    EXPECT_EQ(plain.GetGroup(0)->name, "Transform");
+    EXPECT_EQ(plain.GetGroup(3)->name, "");
+    plain.UpdateProperties(0.0f);
+    string.UpdateProperties(0.0f);
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(floats[0][i], floats[1][i]) << i;
+        EXPECT_EQ(ints[0][i], ints[1][i]) << i;
+        EXPECT_EQ(texts[0][i], texts[1][i]) << i;
+    }
+    EXPECT_EQ(texts[0][4], "hi");
+    EXPECT_EQ(floats[0][2], 0.5f);
+}
+
+TEST(PropertyManager, NullPlainTextsCountAsEmpty)
+{
+    LogCapture log;
+    PropertyManager m;
+    std::string label = "x";
+    PropertyString* text = m.AddStringProperty(nullptr, nullptr, nullptr, &label);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->name, "");
+    EXPECT_EQ(text->value, "");
+    EXPECT_EQ(m.FindGroup(nullptr), m.GetGroup(0));
+    EXPECT_EQ(m.FindProperty(nullptr, nullptr), text);
+    EXPECT_EQ(m.GetGroup(0)->FindProperty(nullptr), text);
+    PropertyNumber* number = m.AddFloatProperty("", "Amount", nullptr, nullptr);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->GetNumChannels(), 0);
+    EXPECT_EQ(m.GetNumGroups(), 1u);
+}
+
+// Lookups by alias: the first group or property that kept the alias, among several.
+TEST(PropertyManager, AliasLookupsFindTheFirstHolder)
+{
+    PropertyManager m;
+    m.AddFloatProperty("A", "One", "0", nullptr);
+    m.AddFloatProperty("B", "Two", "0", nullptr);
+    m.AddFloatProperty("B", "Three", "0", nullptr);
+    m.AddGroupAlias("B", "Old");
+    m.AddGroupAlias("A", "Old");
+    m.AddGroupAlias("B", "Older");
+    m.AddPropertyAlias("B", "Three", "Was");
+    m.AddPropertyAlias("B", "Two", "Was");
+    EXPECT_EQ(m.FindGroupByAlias("Old"), m.GetGroup(0));
+    EXPECT_EQ(m.FindGroupByAlias(std::string("Older")), m.GetGroup(1));
+    EXPECT_EQ(m.FindGroupByAlias("B"), nullptr);
+    EXPECT_EQ(m.GetGroup(1)->FindPropertyByAlias("Was"), m.FindProperty("B", "Two"));
+    EXPECT_EQ(m.GetGroup(1)->FindPropertyByAlias("Three"), nullptr);
+    EXPECT_TRUE(m.GetGroup(1)->HasAlias("Older"));
+    EXPECT_FALSE(m.GetGroup(1)->HasAlias("Olde"));
+    EXPECT_TRUE(m.FindProperty("B", "Three")->HasAlias(std::string("Was")));
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <climits>
 #include <cmath>
@@ -462,6 +465,254 @@ TEST(PropertyNumber, MoreThanSixteenChannelsKeepTheirValuesAndShrinkBack)
     EXPECT_EQ(p.values[2], 3.0f);
     EXPECT_EQ(p.values[3], 0.0f);
     EXPECT_EQ(p.values[15], 0.0f);
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+// Declarations from plain texts must give exactly what declarations from strings give.
+struct DeclarationCase {
+    const char* label;
+    const char* name;
+    const char* text;
+    bool isInt;
+};
+
+void PrintTo(const DeclarationCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class PlainTextDeclaration : public testing::TestWithParam<DeclarationCase> {};
+
+TEST_P(PlainTextDeclaration, MatchesTheStringDeclaration)
+{
+    const DeclarationCase& c = GetParam();
+    LogCapture log;
+    PropertyNumber plain, string;
+    float plainFloats[20] = {}, stringFloats[20] = {};
+    int32_t plainInts[20] = {}, stringInts[20] = {};
+    const bool plainOk = c.isInt ? plain.InitInt(c.name, c.text, plainInts) : plain.InitFloat(c.name, c.text, plainFloats);
+    const bool stringOk = c.isInt ? string.InitInt(std::string(c.name), std::string(c.text), stringInts)
+                                  : string.InitFloat(std::string(c.name), std::string(c.text), stringFloats);
+    EXPECT_EQ(plainOk, stringOk);
+    EXPECT_EQ(plain.name, string.name);
+    EXPECT_EQ(plain.defaultText, string.defaultText);
+    EXPECT_EQ(plain.isInt, string.isInt);
+    ASSERT_EQ(plain.GetNumChannels(), string.GetNumChannels());
+    ASSERT_EQ(plain.values.size(), string.values.size());
+    for (size_t i = 0; i < plain.values.size(); ++i)
+        EXPECT_EQ(plain.values[i], string.values[i]) << "channel " << i;
+    EXPECT_EQ(plain.rangeMin, string.rangeMin);
+    EXPECT_EQ(plain.rangeMax, string.rangeMax);
+    EXPECT_EQ(plain.initialRangeMin, string.initialRangeMin);
+    EXPECT_EQ(plain.initialRangeMax, string.initialRangeMax);
+    plain.Update(0.0f, true);
+    string.Update(0.0f, true);
+    for (size_t i = 0; i < 20; ++i) {
+        EXPECT_EQ(plainFloats[i], stringFloats[i]) << "float " << i;
+        EXPECT_EQ(plainInts[i], stringInts[i]) << "int " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlainTextDeclaration,
+    testing::Values(DeclarationCase{"Zero", "Opacity", "0", false},
+                    DeclarationCase{"Three", "Position", "1,2,3", false},
+                    DeclarationCase{"LeadingComma", "Scale", ",5", false},
+                    DeclarationCase{"TrailingComma", "Rotation", "5,", false},
+                    DeclarationCase{"DoubleComma", "Amount", "1,,2", false},
+                    DeclarationCase{"Empty", "Amount", "", false},
+                    DeclarationCase{"OnlyCommas", "Amount", ",,", false},
+                    DeclarationCase{"Exponent", "Amount", "1e3", false},
+                    DeclarationCase{"NegativeScale", "Scale X", "-2.5", false},
+                    DeclarationCase{"BigPosition", "position y", "25", false},
+                    DeclarationCase{"ShortPositionName", "Posit", "25", false},
+                    DeclarationCase{"Integer", "Count", "7", true},
+                    DeclarationCase{"NegativeInteger", "Count", "-7.9", true},
+                    DeclarationCase{"Seventeen", "Many", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", false},
+                    DeclarationCase{"NotANumber", "Amount", "abc", false}),
+    [](const testing::TestParamInfo<DeclarationCase>& info) { return std::string(info.param.label); });
+
+TEST(PropertyNumber, NullPlainTextsCountAsEmpty)
+{
+    LogCapture log;
+    PropertyNumber p;
+    float f = 0.0f;
+    EXPECT_FALSE(p.InitFloat("Amount", nullptr, &f));
+    EXPECT_EQ(p.GetNumChannels(), 0);
+    EXPECT_EQ(p.defaultText, "");
+    EXPECT_TRUE(log.Contains("Num channels is zero when creating property: Amount"));
+
+    PropertyNumber unnamed;
+    EXPECT_TRUE(unnamed.InitFromText(nullptr, "2", false));
+    EXPECT_EQ(unnamed.name, "");
+    EXPECT_EQ(unnamed.GetChannel(0), 2.0f);
+}
+
+TEST(PropertyNumber, RedeclaringClearsTheChannelsBeyondTheNewCount)
+{
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFromText("Values", "1,2,3,4", false));
+    ASSERT_TRUE(p.InitFromText("Values", "9", false));
+    EXPECT_EQ(p.GetNumChannels(), 1);
+    EXPECT_EQ(p.values.size(), 16u);
+    EXPECT_EQ(p.values[0], 9.0f);
+    for (size_t i = 1; i < p.values.size(); ++i)
+        EXPECT_EQ(p.values[i], 0.0f) << "channel " << i;
+
+    ASSERT_TRUE(p.InitFromText(std::string("Values"), std::string("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"), false));
+    ASSERT_TRUE(p.InitFromText("Values", "5,6", false));
+    EXPECT_EQ(p.GetNumChannels(), 2);
+    EXPECT_EQ(p.values.size(), 16u);
+    EXPECT_EQ(p.values[1], 6.0f);
+    EXPECT_EQ(p.values[2], 0.0f);
+}
+
+// Value texts of one number and of several set the channel count and clear what lies beyond.
+struct ValueTextCase {
+    const char* label;
+    const char* text;
+    std::vector<float> channels;
+};
+
+void PrintTo(const ValueTextCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class ValueText : public testing::TestWithParam<ValueTextCase> {};
+
+TEST_P(ValueText, SetsChannelsAndClearsTheRest)
+{
+    const ValueTextCase& c = GetParam();
+    PropertyNumber p;
+    float bound[3] = {-1.0f, -1.0f, -1.0f};
+    ASSERT_TRUE(p.InitFloat("V", "4,5,6", bound));
+    p.SetValueFromText(c.text);
+    ASSERT_EQ(p.GetNumChannels(), static_cast<int32_t>(c.channels.size()));
+    for (size_t i = 0; i < p.values.size(); ++i)
+        EXPECT_EQ(p.values[i], i < c.channels.size() ? c.channels[i] : 0.0f) << "channel " << i;
+    p.Update(0.0f, true);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(bound[i], i < c.channels.size() ? c.channels[i] : -1.0f) << "bound " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ValueText,
+                         testing::Values(ValueTextCase{"One", "7", {7.0f}},
+                                         ValueTextCase{"Negative", "-0.5", {-0.5f}},
+                                         ValueTextCase{"LeadingComma", ",7", {7.0f}},
+                                         ValueTextCase{"TrailingComma", "7,", {7.0f}},
+                                         ValueTextCase{"Two", "1.5,2.5", {1.5f, 2.5f}},
+                                         ValueTextCase{"Empty", "", {}},
+                                         ValueTextCase{"Junk", "x", {0.0f}},
+                                         ValueTextCase{"TrailingJunk", "3abc", {3.0f}},
+                                         ValueTextCase{"Exponent", "1e2", {100.0f}},
+                                         ValueTextCase{"Plus", "+2", {2.0f}},
+                                         ValueTextCase{"LeadingSpace", " 5", {5.0f}},
+                                         ValueTextCase{"TrailingSpace", "5 ", {5.0f}},
+                                         ValueTextCase{"LongFraction", "0.500000", {0.5f}}),
+                         [](const testing::TestParamInfo<ValueTextCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+} // namespace
+} // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+// Repeated declarations copy what the first one read; these pairs differ in one respect each,
+// so a copy of the wrong one would show.
+struct RepeatCase {
+    const char* label;
+    const char* firstName;
+    const char* firstText;
+    bool firstInt;
+    const char* name;
+    const char* text;
+    bool isInt;
+    std::vector<float> channels;
+    float min;
+    float max;
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class RepeatedDeclaration : public testing::TestWithParam<RepeatCase> {};
+
+TEST_P(RepeatedDeclaration, GivesWhatAFirstDeclarationGives)
+{
+    const RepeatCase& c = GetParam();
+    for (int round = 0; round < 3; ++round) {
+        PropertyNumber first;
+        first.InitFromText(c.firstName, c.firstText, c.firstInt);
+        PropertyNumber p;
+        ASSERT_TRUE(p.InitFromText(c.name, c.text, c.isInt));
+        ASSERT_EQ(p.GetNumChannels(), static_cast<int32_t>(c.channels.size())) << "round " << round;
+        for (size_t i = 0; i < p.values.size(); ++i)
+            EXPECT_EQ(p.values[i], i < c.channels.size() ? c.channels[i] : 0.0f) << "round " << round << " channel " << i;
+        EXPECT_FLOAT_EQ(p.rangeMin, c.min) << "round " << round;
+        EXPECT_FLOAT_EQ(p.rangeMax, c.max) << "round " << round;
+        EXPECT_FLOAT_EQ(p.initialRangeMin, c.min) << "round " << round;
+        EXPECT_FLOAT_EQ(p.initialRangeMax, c.max) << "round " << round;
+        EXPECT_EQ(p.isInt, c.isInt);
+    }
+}
+
+const char* const kLongName = "A name far longer than thirty characters in all";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RepeatedDeclaration,
+    testing::Values(RepeatCase{"FloatThenInt", "Scale", "3", false, "Scale", "3", true, {3.0f}, 0.0f, 20.0f},
+                    RepeatCase{"IntThenFloat", "Scale", "3", true, "Scale", "3", false, {3.0f}, 0.0f, 5.0f},
+                    RepeatCase{"OtherName", "Rotation", "0", false, "Rotations", "0", false, {0.0f}, 0.0f, 1.0f},
+                    RepeatCase{"OtherText", "Position X", "25", false, "Position X", "2.5", false, {2.5f}, -10.0f, 10.0f},
+                    RepeatCase{"LongerText", "Amount", "1", false, "Amount", "1,", false, {1.0f}, 0.0f, 1.0f},
+                    RepeatCase{"LongName", kLongName, "7", false, kLongName, "7", false, {7.0f}, 0.0f, 7.0f},
+                    RepeatCase{"LongText", "Amount", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", false, "Amount",
+                               "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", false,
+                               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 0.0f, 1.0f},
+                    RepeatCase{"Seventeen", "Many", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,2", false, "Many",
+                               "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,2", false,
+                               {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}, 0.0f, 1.0f},
+                    RepeatCase{"Exponent", "Amount", "2e1", false, "Amount", "2e1", false, {20.0f}, 0.0f, 20.0f},
+                    RepeatCase{"Negative", "Amount", "-3", false, "Amount", "-3", false, {-3.0f}, -4.0f, 4.0f},
+                    RepeatCase{"MiddleOfFour", "Amount", "0.25", false, "Amount", "0.35", false, {0.35f}, 0.0f, 1.0f},
+                    RepeatCase{"MiddleOfSix", "Amount", "0.2345", false, "Amount", "0.2445", false, {0.2445f}, 0.0f,
+                               1.0f},
+                    RepeatCase{"MiddleOfNine", "Amount", "0.2345678", false, "Amount", "0.2445678", false, {0.2445678f},
+                               0.0f, 1.0f},
+                    RepeatCase{"MiddleOfNineteen", "Amount", "0.23456789012345678", false, "Amount",
+                               "0.23456789012355678", false, {0.23456789012355678f}, 0.0f, 1.0f},
+                    RepeatCase{"NameMiddleOfSeven", "Scale Y", "2", false, "Sxale Y", "2", false, {2.0f}, 0.0f, 2.0f},
+                    RepeatCase{"NameMiddleOfTwelve", "Position Abc", "1", false, "Pxsition Abc", "1", false, {1.0f}, 0.0f,
+                               1.0f}),
+    [](const testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.label); });
+
+// Many different declarations, several times over in changing order, each keep their own
+// channels and range.
+TEST(PropertyNumber, ManyRepeatedDeclarationsKeepTheirOwnShape)
+{
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 120; ++i) {
+            const int k = round % 2 ? 119 - i : (i * 7) % 120;
+            PropertyNumber p;
+            const std::string name = (k % 3 ? "Amount " : "Position ") + std::to_string(k);
+            ASSERT_TRUE(p.InitFromText(name.c_str(), std::to_string(k).c_str(), false));
+            ASSERT_EQ(p.GetNumChannels(), 1);
+            EXPECT_EQ(p.GetChannel(0), static_cast<float>(k)) << name;
+            EXPECT_EQ(p.rangeMin, k % 3 ? 0.0f : -10.0f) << name;
+            EXPECT_EQ(p.rangeMax, k % 3 ? std::max(1.0f, static_cast<float>(k)) : std::max(10.0f, static_cast<float>(k)))
+                << name;
+        }
+    }
 }
 
 } // namespace

@@ -103,11 +103,37 @@ INSTANTIATE_TEST_SUITE_P(Table, AxisColour,
                                          ColourCase{"Scale X", 0x303A88}, ColourCase{"Position Y", 0x357F64},
                                          ColourCase{"Rest Rotation Pitch", 0x357F64},
                                          ColourCase{"Scale Y", 0x357F64}, ColourCase{"Position Z", 0xBE5840},
-                                         ColourCase{"Rotation Bank", 0xBE5840}, ColourCase{"Scale Z", 0xBE5840}),
+                                         ColourCase{"Rotation Bank", 0xBE5840}, ColourCase{"Scale Z", 0xBE5840},
+                                         ColourCase{"Rotation Bank Rotation Heading", 0x303A88},
+                                         ColourCase{"Rotation Bank or Rotation Pitch", 0x357F64},
+                                         ColourCase{"Rotation Rotation Heading", 0x303A88}),
                          [](const testing::TestParamInfo<ColourCase>& info) {
                              std::string n = info.param.name;
                              n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
                              return n;
+                         });
+
+class PaletteColour : public testing::TestWithParam<const char*> {};
+
+TEST_P(PaletteColour, NamesWithoutAnAxisTakeTheNextPaletteColour)
+{
+    Property::CurveColourCounter() = 3;
+    PropertyNumber p;
+    ASSERT_TRUE(p.InitFloat(GetParam(), "0", nullptr));
+    ASSERT_TRUE(p.CreateKeyframeTrack(false));
+    EXPECT_EQ(p.curveColour, 0x2B5A87u);
+    EXPECT_EQ(Property::CurveColourCounter(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PaletteColour,
+                         testing::Values("Position W", "position X", "Position  X", "Positions X", "Scale x",
+                                         "Scale XY", "Rotation", "Rotation ", "Rotation X", "Rotation heading",
+                                         "Opacity"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string n;
+                             for (const char* c = info.param; *c; ++c)
+                                 n += *c == ' ' ? '_' : *c;
+                             return n + "_" + std::to_string(info.index);
                          });
 
 TEST(Property, PaletteColoursCycleThroughSixteen)

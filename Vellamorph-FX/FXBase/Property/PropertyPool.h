@@ -1,0 +1,22 @@
+#pragma once
+// Memory for properties and property groups. A project load makes them by the thousand and a
+// document frees them together, so objects of up to kLargestPooled bytes take blocks of a few
+// sizes carved from large chunks and recycled through free lists, instead of one heap request
+// each. Chunks stay for the life of the process and are reused by later documents; larger
+// objects go to the heap. Any thread may allocate and free.
+#include <cstddef>
+
+namespace Vellamorph::FXBase {
+
+class PropertyPool {
+public:
+    static constexpr size_t kGranule = 32;
+    static constexpr size_t kLargestPooled = 16 * kGranule;
+
+    // Never null; throws std::bad_alloc as operator new does.
+    static void* Allocate(size_t size);
+    // size: the size given to Allocate.
+    static void Free(void* block, size_t size);
+};
+
+} // namespace Vellamorph::FXBase
