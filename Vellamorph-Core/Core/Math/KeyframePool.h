@@ -1,6 +1,6 @@
 #pragma once
-// Fixed-size blocks for keyframe keys and sets, which a project load makes by the ten
-// thousand and frees one by one. Blocks are carved from 32 KiB slabs aligned to their size,
+// Fixed-size blocks for keyframe keys and sets (and time segments), which a project load
+// makes by the ten thousand and frees one by one. Blocks are carved from 32 KiB slabs aligned to their size,
 // so a block finds its slab by masking its address. One short lock guards the pool: a block
 // may be freed on any thread. A slab goes back to the heap when its last block is freed; one
 // empty slab is kept for the next allocation until ReleaseSpare.

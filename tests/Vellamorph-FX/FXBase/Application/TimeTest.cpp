@@ -1,3 +1,4 @@
+#include "Vellamorph-Core/Core/Math/KeyframePool.h"
 #include "Vellamorph-Core/Core/System/MemStream.h"
 #include "Vellamorph-Core/Core/System/XmlDocument.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
@@ -209,6 +210,30 @@ TEST_P(TimeSortedSegments, StableByStart)
 
 INSTANTIATE_TEST_SUITE_P(Counts, TimeSortedSegments, ::testing::Values(0, 1, 2, 3, 32, 33, 100),
                          [](const auto& info) { return "Segments" + std::to_string(info.param); });
+
+// Segments come from the shared block pool (unless the build checks addresses) and go back
+// to it, also when their Time deletes them.
+TEST(TimeSegment, SegmentsUseTheSharedPool)
+{
+    if (!Core::kKeyframePoolEnabled)
+        GTEST_SKIP() << "address sanitizer build: segments are plain heap blocks";
+    Core::KeyframePool& pool = Core::SharedKeyframePool<sizeof(TimeSegment)>();
+    const size_t before = pool.GetLiveBlocks();
+    {
+        Time t;
+        for (int i = 0; i < 300; ++i)
+            t.AddSegment(Segment(i * 10, i * 10 + 5, "", i));
+        EXPECT_EQ(pool.GetLiveBlocks(), before + 300);
+        TimeSegment* copy = t.GetSegment(7)->Clone();
+        EXPECT_EQ(copy->start, 70);
+        EXPECT_EQ(copy->uid, 7);
+        EXPECT_EQ(pool.GetLiveBlocks(), before + 301);
+        delete copy;
+        EXPECT_TRUE(t.RemoveSegment(t.GetSegment(0)));
+        EXPECT_EQ(pool.GetLiveBlocks(), before + 299);
+    }
+    EXPECT_EQ(pool.GetLiveBlocks(), before);
+}
 
 TEST(Time, UniqueIds)
 {
