@@ -23,9 +23,8 @@ KeyframePool::Lock::~Lock()
 
 KeyframePool::~KeyframePool()
 {
-    // Slabs go back to the heap with their last block, so only the kept one is left; a slab
-    // still holding blocks stays, as those blocks' owners still point into it.
-    ReleaseSpare();
+    // A slab still holding blocks stays, as those blocks' owners still point into it.
+    ReleaseEmptySlabs();
 }
 
 void KeyframePool::PushAvailable(Slab* slab)
@@ -54,9 +53,10 @@ void* KeyframePool::Allocate()
         {
             Lock lock(*this);
             Slab* slab = m_available;
-            if (!slab && m_spare) {
-                slab = m_spare;
-                m_spare = nullptr;
+            if (!slab && m_empty) {
+                slab = m_empty;
+                m_empty = slab->next;
+                --m_emptySlabs;
                 PushAvailable(slab);
             }
             if (slab) {
@@ -83,18 +83,12 @@ void* KeyframePool::Allocate()
     void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
     if (!memory)
         throw std::bad_alloc();
-    Slab* fresh = ::new (memory) Slab{nullptr, nullptr, nullptr, 0, 0};
-    {
-        Lock lock(*this);
-        // Another thread may have added a slab while this one was at the heap.
-        if (!m_spare) {
-            m_spare = fresh;
-            ++m_slabs;
-            fresh = nullptr;
-        }
-    }
-    if (fresh)
-        std::free(fresh);
+    auto* slab = ::new (memory) Slab{nullptr, nullptr, nullptr, 0, 0};
+    Lock lock(*this);
+    slab->next = m_empty;
+    m_empty = slab;
+    ++m_emptySlabs;
+    ++m_slabs;
 }
 
 void KeyframePool::Free(void* p)
@@ -102,45 +96,41 @@ void KeyframePool::Free(void* p)
     if (!p)
         return;
     auto* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kSlabBytes - 1));
-    Slab* release = nullptr;
-    {
-        Lock lock(*this);
-        const bool wasFull = slab->live == m_blocksPerSlab;
-        auto* f = static_cast<FreeBlock*>(p);
-        f->next = slab->free;
-        slab->free = f;
-        --m_liveBlocks;
-        if (--slab->live == 0) {
-            if (!wasFull)
-                UnlinkAvailable(slab);
-            if (m_spare) {
-                release = slab;
-                --m_slabs;
-            } else {
-                // Carving starts again from the front, so the free list is not needed.
-                slab->free = nullptr;
-                slab->carved = 0;
-                m_spare = slab;
-            }
-        } else if (wasFull) {
-            PushAvailable(slab);
-        }
+    Lock lock(*this);
+    const bool wasFull = slab->live == m_blocksPerSlab;
+    auto* f = static_cast<FreeBlock*>(p);
+    f->next = slab->free;
+    slab->free = f;
+    --m_liveBlocks;
+    if (--slab->live == 0) {
+        if (!wasFull)
+            UnlinkAvailable(slab);
+        // Carving starts again from the front, so the free list is not needed.
+        slab->free = nullptr;
+        slab->carved = 0;
+        slab->next = m_empty;
+        m_empty = slab;
+        ++m_emptySlabs;
+    } else if (wasFull) {
+        PushAvailable(slab);
     }
-    if (release)
-        std::free(release);
 }
 
-void KeyframePool::ReleaseSpare()
+void KeyframePool::ReleaseEmptySlabs()
 {
     Slab* release = nullptr;
     {
         Lock lock(*this);
-        release = m_spare;
-        m_spare = nullptr;
-        if (release)
-            --m_slabs;
+        release = m_empty;
+        m_empty = nullptr;
+        m_slabs -= m_emptySlabs;
+        m_emptySlabs = 0;
     }
-    std::free(release);
+    while (release) {
+        Slab* next = release->next;
+        std::free(release);
+        release = next;
+    }
 }
 
 size_t KeyframePool::GetLiveBlocks() const
@@ -153,6 +143,12 @@ size_t KeyframePool::GetSlabCount() const
 {
     Lock lock(*this);
     return m_slabs;
+}
+
+size_t KeyframePool::GetEmptySlabCount() const
+{
+    Lock lock(*this);
+    return m_emptySlabs;
 }
 
 } // namespace Vellamorph::Core

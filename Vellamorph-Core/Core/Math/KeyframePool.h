@@ -1,9 +1,10 @@
 #pragma once
 // Fixed-size blocks for keyframe keys and sets (and time segments), which a project load
-// makes by the ten thousand and frees one by one. Blocks are carved from 32 KiB slabs aligned to their size,
-// so a block finds its slab by masking its address. One short lock guards the pool: a block
-// may be freed on any thread. A slab goes back to the heap when its last block is freed; one
-// empty slab is kept for the next allocation until ReleaseSpare.
+// makes by the ten thousand and an unload frees one by one. Blocks are carved from 32 KiB
+// slabs aligned to their size, so a block finds its slab by masking its address. One short
+// lock guards the pool: a block may be freed on any thread. Slabs whose blocks are all freed
+// are kept for the next load (handing them back to the heap only to fault the pages in again
+// costs more than the load saves) until ReleaseEmptySlabs, which runs at exit.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
           m_blocksPerSlab(kMaxBlockBytes / m_blockSize)
     {
     }
-    // Frees the kept empty slab; slabs still holding blocks are left to them.
+    // Frees the empty slabs; slabs still holding blocks are left to them.
     ~KeyframePool();
     KeyframePool(const KeyframePool&) = delete;
     KeyframePool& operator=(const KeyframePool&) = delete;
@@ -32,14 +33,15 @@ public:
     void* Allocate();
     // p must come from this pool's Allocate; null is ignored.
     void Free(void* p);
-    // Returns the kept empty slab to the heap.
-    void ReleaseSpare();
+    // Returns the slabs without live blocks to the heap.
+    void ReleaseEmptySlabs();
 
     size_t GetBlockSize() const { return m_blockSize; }
     size_t GetBlocksPerSlab() const { return m_blocksPerSlab; }
     size_t GetLiveBlocks() const;
-    // Slabs held, the kept empty one included.
+    // Slabs held, the empty ones included.
     size_t GetSlabCount() const;
+    size_t GetEmptySlabCount() const;
 
 private:
     struct FreeBlock {
@@ -65,7 +67,7 @@ private:
         std::atomic<bool>& m_flag;
     };
 
-    // Gets a slab from the heap as the kept one, unless another thread has kept one meanwhile.
+    // Adds an empty slab from the heap.
     void AddSlab();
     void PushAvailable(Slab* slab);
     void UnlinkAvailable(Slab* slab);
@@ -73,10 +75,11 @@ private:
     const size_t m_blockSize;
     const size_t m_blocksPerSlab;
     mutable std::atomic<bool> m_locked{false};
-    Slab* m_available = nullptr;  // slabs with at least one free block and one live block
-    Slab* m_spare = nullptr;      // an empty slab kept for reuse
+    Slab* m_available = nullptr;  // slabs with a free block and a live one, linked both ways
+    Slab* m_empty = nullptr;      // slabs without live blocks, linked by next
     size_t m_liveBlocks = 0;
     size_t m_slabs = 0;
+    size_t m_emptySlabs = 0;
 };
 
 // Address sanitizer builds keep one heap block per object, so misuse stays visible to it.
@@ -115,13 +118,13 @@ void DeletePooled(void* p, size_t size) noexcept
         SharedKeyframePool<sizeof(T)>().Free(p);
 }
 
-// One static instance per pooled type returns the pool's kept empty slab at exit.
+// One static instance per pooled type returns the pool's empty slabs at exit.
 template <class T>
 struct KeyframePoolExitRelease {
     ~KeyframePoolExitRelease()
     {
         if (kKeyframePoolEnabled)
-            SharedKeyframePool<sizeof(T)>().ReleaseSpare();
+            SharedKeyframePool<sizeof(T)>().ReleaseEmptySlabs();
     }
 };
 

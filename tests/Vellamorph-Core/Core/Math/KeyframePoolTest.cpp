@@ -51,7 +51,7 @@ struct PoolCase {
 class KeyframePoolCases : public testing::TestWithParam<PoolCase> {};
 
 // Every block is distinct, aligned, inside its own slab and keeps what is written to it; slabs
-// are added as they fill and go back to the heap as they empty, all but one kept for reuse.
+// are added as they fill, kept when they empty and freed by ReleaseEmptySlabs.
 TEST_P(KeyframePoolCases, BlocksAreDistinctAndSlabsFollowTheLiveCount)
 {
     const PoolCase& c = GetParam();
@@ -85,12 +85,23 @@ TEST_P(KeyframePoolCases, BlocksAreDistinctAndSlabsFollowTheLiveCount)
         std::reverse(order.begin(), order.end());
     if (c.order == FreeOrder::kOddsThenEvens)
         std::stable_partition(order.begin(), order.end(), [](size_t i) { return i % 2 == 1; });
+    const size_t slabs = pool.GetSlabCount();
     for (size_t i : order)
         pool.Free(blocks[i]);
     EXPECT_EQ(pool.GetLiveBlocks(), 0u);
-    EXPECT_EQ(pool.GetSlabCount(), count ? 1u : 0u);
-    pool.ReleaseSpare();
+    EXPECT_EQ(pool.GetSlabCount(), slabs);
+    EXPECT_EQ(pool.GetEmptySlabCount(), slabs);
+
+    // The kept slabs serve the same number of blocks again without a new one.
+    for (size_t i = 0; i < count; ++i)
+        blocks[i] = static_cast<unsigned char*>(pool.Allocate());
+    EXPECT_EQ(pool.GetSlabCount(), slabs);
+    EXPECT_EQ(pool.GetEmptySlabCount(), 0u);
+    for (size_t i : order)
+        pool.Free(blocks[i]);
+    pool.ReleaseEmptySlabs();
     EXPECT_EQ(pool.GetSlabCount(), 0u);
+    EXPECT_EQ(pool.GetEmptySlabCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,14 +128,17 @@ TEST(KeyframePool, FreedBlocksAreReusedBeforeNewOnes)
     pool.Free(a);
     pool.Free(b);
     EXPECT_EQ(pool.GetSlabCount(), 1u);
-    // The kept slab serves the next allocation instead of a new one from the heap.
+    EXPECT_EQ(pool.GetEmptySlabCount(), 1u);
+    // The empty slab serves the next allocation instead of a new one from the heap.
     void* c = pool.Allocate();
     EXPECT_EQ(pool.GetSlabCount(), 1u);
+    EXPECT_EQ(pool.GetEmptySlabCount(), 0u);
     EXPECT_EQ(Address(c) / KeyframePool::kSlabBytes, Address(a) / KeyframePool::kSlabBytes);
     pool.Free(c);
 }
 
-TEST(KeyframePool, ASecondEmptySlabGoesBackToTheHeap)
+// Only slabs without live blocks go back to the heap; a partly used slab keeps serving.
+TEST(KeyframePool, ReleaseKeepsSlabsWithLiveBlocks)
 {
     KeyframePool pool(1024);
     const size_t perSlab = pool.GetBlocksPerSlab();
@@ -136,10 +150,18 @@ TEST(KeyframePool, ASecondEmptySlabGoesBackToTheHeap)
     EXPECT_EQ(pool.GetSlabCount(), 2u);
     for (void* p : first)
         pool.Free(p);
-    EXPECT_EQ(pool.GetSlabCount(), 2u);  // kept
+    pool.Free(second.back());
+    second.pop_back();
+    EXPECT_EQ(pool.GetEmptySlabCount(), 1u);
+    pool.ReleaseEmptySlabs();
+    EXPECT_EQ(pool.GetSlabCount(), 1u);
+    EXPECT_EQ(pool.GetEmptySlabCount(), 0u);
+    // The freed block of the remaining slab is handed out again, with no new slab.
+    second.push_back(pool.Allocate());
+    EXPECT_EQ(pool.GetSlabCount(), 1u);
     for (void* p : second)
         pool.Free(p);
-    EXPECT_EQ(pool.GetSlabCount(), 1u);  // one kept, the other freed
+    EXPECT_EQ(pool.GetLiveBlocks(), 0u);
 }
 
 // Blocks made on one thread and freed on another, with several threads at the pool at once.
@@ -186,7 +208,7 @@ TEST(KeyframePool, BlocksMayBeFreedOnAnyThread)
     for (std::thread& f : freers)
         f.join();
     EXPECT_EQ(pool.GetLiveBlocks(), 0u);
-    EXPECT_EQ(pool.GetSlabCount(), 1u);
+    EXPECT_EQ(pool.GetEmptySlabCount(), pool.GetSlabCount());
 }
 
 // Keys and sets come from the shared pools (when pooling is on) and are whole objects.
