@@ -1,9 +1,11 @@
 #include "Vellamorph-Core/Core/Math/Keyframe.h"
 
+#include "Vellamorph-Core/Core/Math/KeyframePool.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Vellamorph::Core {
 
@@ -55,7 +57,37 @@ float Bezier(float p0, float p1, float p2, float p3, float s)
     return ((a * s + c) * s + b) * s + p0;
 }
 
+KeyframePoolExitRelease<Keyframe> g_setPoolExitRelease;
+
 } // namespace
+
+Keyframe::KeyArray::~KeyArray()
+{
+    if (m_data != m_inline)
+        delete[] m_data;
+}
+
+void Keyframe::KeyArray::reserve(size_t n)
+{
+    if (n <= m_capacity)
+        return;
+    auto* fresh = new KeyframeKey*[n];
+    std::copy(m_data, m_data + m_size, fresh);
+    if (m_data != m_inline)
+        delete[] m_data;
+    m_data = fresh;
+    m_capacity = static_cast<uint32_t>(n);
+}
+
+void* Keyframe::operator new(std::size_t size)
+{
+    return NewPooled<Keyframe>(size);
+}
+
+void Keyframe::operator delete(void* p, std::size_t size) noexcept
+{
+    DeletePooled<Keyframe>(p, size);
+}
 
 Keyframe::Keyframe() = default;
 
@@ -97,14 +129,15 @@ void Keyframe::AddKey(KeyframeKey* key, bool rebuild)
     if (!m_firstKey) {
         m_firstKey = key;
     } else {
-        // Keys leave the list only through calls that rebuild the array, so its last entry is
-        // still in the list: walking on from there skips the keys indexed already, and a
-        // long track loaded key by key is not walked once per key.
-        KeyframeKey* last = m_keys.empty() ? m_firstKey : m_keys.back();
+        // Keys leave the list only through calls that rebuild the array, which also reset the
+        // tail, so the tail is still in the list: walking on from there skips the keys linked
+        // already, and a long track loaded key by key is not walked once per key.
+        KeyframeKey* last = m_tail ? m_tail : m_firstKey;
         while (last->GetNext())
             last = last->GetNext();
         last->SetNext(key);
     }
+    m_tail = key;
     ++m_numKeys;
     if (rebuild)
         RebuildKeyArray();
@@ -166,7 +199,7 @@ void Keyframe::SortKeys()
     if (m_numKeys < 2)
         return;
     RebuildKeyArray();
-    std::vector<KeyframeKey*> keys = m_keys;
+    std::vector<KeyframeKey*> keys(m_keys.begin(), m_keys.end());
     std::stable_sort(keys.begin(), keys.end(),
                      [](const KeyframeKey* a, const KeyframeKey* b) { return a->GetFrame() < b->GetFrame(); });
     for (KeyframeKey* k : keys) {
@@ -187,6 +220,7 @@ void Keyframe::RebuildKeyArray()
         m_keys.push_back(k);
     // The list is the truth; a count that disagrees would let the array be read past its end.
     m_numKeys = static_cast<uint32_t>(m_keys.size());
+    m_tail = m_keys.empty() ? nullptr : m_keys.back();
     m_lookupMode = GetKeySpacingMode();
 }
 

@@ -4,11 +4,12 @@
 // which evaluation uses for direct access; evaluation allocates nothing. Keys are evaluated
 // after SortKeys. With the rotation flag the keys are incremental axis-angle rotations and
 // the set evaluates to a quaternion (x, y, z, w) in its first four values.
-// Not locked: evaluation writes the current values, so one thread at a time.
+// Not locked: evaluation writes the current values, so one thread at a time. Sets come from
+// a pool of fixed-size blocks, like their keys; a set of up to four keys indexes them inline.
 #include "Vellamorph-Core/Core/Math/KeyframeKey.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace Vellamorph::Core {
 
@@ -32,6 +33,9 @@ public:
     ~Keyframe();
     Keyframe(const Keyframe&) = delete;
     Keyframe& operator=(const Keyframe&) = delete;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // 1 to 16 channels; other counts are reported and leave the set as it was (false).
     bool Create(uint32_t numChannels, bool rotation);
@@ -103,6 +107,39 @@ public:
     float overrideValues[kMaxNumKeyframeChannels] = {};
 
 private:
+    // The key pointer array: inline up to kInline keys, on the heap beyond.
+    class KeyArray {
+    public:
+        static constexpr uint32_t kInline = 4;
+
+        KeyArray() = default;
+        ~KeyArray();
+        KeyArray(const KeyArray&) = delete;
+        KeyArray& operator=(const KeyArray&) = delete;
+
+        size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        KeyframeKey* operator[](size_t i) const { return m_data[i]; }
+        KeyframeKey* front() const { return m_data[0]; }
+        KeyframeKey* back() const { return m_data[m_size - 1]; }
+        KeyframeKey* const* begin() const { return m_data; }
+        KeyframeKey* const* end() const { return m_data + m_size; }
+        void clear() { m_size = 0; }
+        void reserve(size_t n);
+        void push_back(KeyframeKey* key)
+        {
+            if (m_size == m_capacity)
+                reserve(size_t(m_capacity) * 2);
+            m_data[m_size++] = key;
+        }
+
+    private:
+        KeyframeKey** m_data = m_inline;
+        uint32_t m_size = 0;
+        uint32_t m_capacity = kInline;
+        KeyframeKey* m_inline[kInline] = {};
+    };
+
     void EvaluateScalar(float time);
     void EvaluateRotation(float time);
     void SetRotationResult(const Quaternion& q);
@@ -115,7 +152,9 @@ private:
     KeyframeKey* m_firstKey = nullptr;
     int32_t m_preBehaviour = kConstant;
     int32_t m_postBehaviour = kConstant;
-    std::vector<KeyframeKey*> m_keys;
+    KeyArray m_keys;
+    // The last key appended or indexed: AddKey walks to the list's end from here.
+    KeyframeKey* m_tail = nullptr;
     int32_t m_lookupMode = kLinearWalk;
 };
 

@@ -1,5 +1,6 @@
 #include "Vellamorph-Core/Core/Math/KeyframeKey.h"
 
+#include "Vellamorph-Core/Core/Math/KeyframePool.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 
 #include <algorithm>
@@ -7,20 +8,32 @@
 
 namespace Vellamorph::Core {
 
-KeyframeKey::KeyframeKey() = default;
+namespace {
+KeyframePoolExitRelease<KeyframeKey> g_keyPoolExitRelease;
+} // namespace
 
-KeyframeKey::KeyframeKey(uint32_t channels)
+void* KeyframeKey::operator new(std::size_t size)
 {
-    Init(channels);
+    return NewPooled<KeyframeKey>(size);
 }
 
-void KeyframeKey::ResetFields(uint32_t channels)
+void KeyframeKey::operator delete(void* p, std::size_t size) noexcept
+{
+    DeletePooled<KeyframeKey>(p, size);
+}
+
+uint32_t KeyframeKey::ClampChannels(uint32_t channels)
 {
     if (channels > kMaxNumKeyframeChannels) {
         VM_ASSERT_FAILED("numChannels <= 16") << "Error - only up to 16 values allowed";
         channels = kMaxNumKeyframeChannels;
     }
-    numChannels = channels;
+    return channels;
+}
+
+void KeyframeKey::ResetFields(uint32_t channels)
+{
+    numChannels = ClampChannels(channels);
     tension = continuity = bias = 0.0f;
     type = 10;
     std::fill(std::begin(inTangent), std::end(inTangent), 0.0f);
@@ -66,24 +79,6 @@ void KeyframeKey::SetTime(float time)
         m_frame = INT32_MAX;
     else
         m_frame = static_cast<int32_t>(time);
-}
-
-void KeyframeKey::SetNext(KeyframeKey* key)
-{
-    if (m_next)
-        m_next->m_prev = nullptr;
-    m_next = key;
-    if (key)
-        key->m_prev = this;
-}
-
-void KeyframeKey::SetPrev(KeyframeKey* key)
-{
-    if (m_prev)
-        m_prev->m_next = nullptr;
-    m_prev = key;
-    if (key)
-        key->m_next = this;
 }
 
 KeyframeKey* KeyframeKey::Clone() const

@@ -2,9 +2,11 @@
 // One key of a keyframe set: up to 16 channel values at a time, the curve shape of the span
 // that starts here (interpolation type), TCB parameters, Hermite tangents, 2D Bezier handles
 // relative to the key, and for rotation sets the cumulative rotation with its turns.
-// Keys are heap records owned by exactly one set, linked into the set's list.
+// Keys are heap records owned by exactly one set, linked into the set's list; they come
+// from a pool of fixed-size blocks, as a project load makes them by the ten thousand.
 #include "Vellamorph-Core/Core/Math/Quaternion.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Vellamorph::Core {
@@ -13,11 +15,17 @@ constexpr uint32_t kMaxNumKeyframeChannels = 16;
 
 class KeyframeKey {
 public:
-    KeyframeKey();
+    KeyframeKey() = default;
     // More than 16 channels is reported and clamped to 16.
-    explicit KeyframeKey(uint32_t numChannels);
+    explicit KeyframeKey(uint32_t channels)
+        : numChannels(channels <= kMaxNumKeyframeChannels ? channels : ClampChannels(channels))
+    {
+    }
     KeyframeKey(const KeyframeKey&) = delete;
     KeyframeKey& operator=(const KeyframeKey&) = delete;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Resets every field but the values and stan to its default.
     bool Init(uint32_t numChannels);
@@ -29,8 +37,22 @@ public:
     float GetFTime() const { return m_time; }
 
     // Unlinks the present neighbour on that side, then links key both ways (null only unlinks).
-    void SetNext(KeyframeKey* key);
-    void SetPrev(KeyframeKey* key);
+    void SetNext(KeyframeKey* key)
+    {
+        if (m_next)
+            m_next->m_prev = nullptr;
+        m_next = key;
+        if (key)
+            key->m_prev = this;
+    }
+    void SetPrev(KeyframeKey* key)
+    {
+        if (m_prev)
+            m_prev->m_next = nullptr;
+        m_prev = key;
+        if (key)
+            key->m_next = this;
+    }
     KeyframeKey* GetNext() const { return m_next; }
     KeyframeKey* GetPrev() const { return m_prev; }
 
@@ -57,6 +79,7 @@ public:
     float smoothness = 0.5f;
 
 private:
+    static uint32_t ClampChannels(uint32_t channels);
     void ResetFields(uint32_t channels);
 
     KeyframeKey* m_next = nullptr;

@@ -9,11 +9,18 @@
 #include "Vellamorph-FX/FXBase/Property/ElementIo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace Vellamorph::FXBase {
+
+Time::Time()
+{
+    segments.Borrow(m_inlineSegments, kInlineSegments);
+    segments.count = 0;
+}
 
 Time::~Time()
 {
@@ -54,18 +61,8 @@ bool Time::AddSegment(TimeSegment* segment)
 
     segments.PushBack(segment);
 
-    if (segment->name.empty()) {
-        std::set<std::string> used;
-        for (const TimeSegment* s : segments)
-            used.insert(s->name);
-        for (uint32_t n = 1; n <= segments.count; ++n) {
-            std::string candidate = "S" + std::to_string(n);
-            if (!used.count(candidate)) {
-                segment->name = candidate;
-                break;
-            }
-        }
-    }
+    if (segment->name.empty())
+        segment->name = FreeSegmentName();
     SortSegments();
     return true;
 }
@@ -135,10 +132,57 @@ void Time::RemoveDuplicateSegments()
     }
 }
 
+std::string Time::FreeSegmentName() const
+{
+    // The first of "S1" .. "S<count>" no segment is named: a name is taken when it is "S" and
+    // the number's digits as written without leading zeros.
+    const uint32_t n = segments.count;
+    // Bit i - 1 stands for "Si"; one word covers the usual handful of segments.
+    uint64_t word = 0;
+    std::vector<uint64_t> words;
+    uint64_t* taken = &word;
+    if (n > 64) {
+        words.assign((size_t(n) + 63) / 64, 0);
+        taken = words.data();
+    }
+    for (const TimeSegment* s : segments) {
+        const std::string& name = s->name;
+        if (name.size() < 2 || name.size() > 11 || name[0] != 'S' || name[1] == '0')
+            continue;
+        uint64_t number = 0;
+        bool digits = true;
+        for (size_t i = 1; i < name.size() && digits; ++i) {
+            digits = name[i] >= '0' && name[i] <= '9';
+            number = number * 10 + static_cast<uint64_t>(name[i] - '0');
+        }
+        if (digits && number <= n)
+            taken[(number - 1) / 64] |= uint64_t(1) << ((number - 1) % 64);
+    }
+    for (uint32_t i = 1; i <= n; ++i) {
+        if ((taken[(i - 1) / 64] >> ((i - 1) % 64)) & 1)
+            continue;
+        char text[12] = {'S'};
+        return std::string(text, std::to_chars(text + 1, text + sizeof text, i).ptr);
+    }
+    return std::string();
+}
+
 void Time::SortSegments()
 {
-    std::stable_sort(segments.begin(), segments.end(),
-                     [](const TimeSegment* a, const TimeSegment* b) { return a->start < b->start; });
+    const auto earlier = [](const TimeSegment* a, const TimeSegment* b) { return a->start < b->start; };
+    // Insertion sort is stable, so it orders as the stable sort does; the list is short and
+    // sorted but for the segment just appended.
+    if (segments.count > 32) {
+        std::stable_sort(segments.begin(), segments.end(), earlier);
+        return;
+    }
+    for (uint32_t i = 1; i < segments.count; ++i) {
+        TimeSegment* moving = segments.data[i];
+        uint32_t j = i;
+        for (; j > 0 && earlier(moving, segments.data[j - 1]); --j)
+            segments.data[j] = segments.data[j - 1];
+        segments.data[j] = moving;
+    }
 }
 
 int32_t Time::GetStart() const

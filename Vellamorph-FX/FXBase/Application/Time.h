@@ -1,10 +1,12 @@
 #pragma once
 // The time segments of one layer or node, kept ordered by start, and the conversions
 // between the enclosing time and the owner's local time (which runs on through the gaps:
-// local = outer - start of the first segment). Owns its segments.
+// local = outer - start of the first segment). Owns its segments. The first two segment
+// pointers are held inline, as almost every owner has one segment.
 #include "Vellamorph-Core/Core/System/Array.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Vellamorph::FXBase {
 
@@ -16,7 +18,7 @@ class TimeSegment;
 
 class Time {
 public:
-    Time() = default;
+    Time();
     virtual ~Time();
     Time(const Time&) = delete;
     Time& operator=(const Time&) = delete;
@@ -58,9 +60,14 @@ public:
     Core::Array<TimeSegment*> segments;
 
 private:
+    static constexpr uint32_t kInlineSegments = 2;
+
     int32_t FirstStart() const;
+    std::string FreeSegmentName() const;
     void DropSegmentGroup(TimeSegment* segment);
     void EraseAt(uint32_t index);
+
+    TimeSegment* m_inlineSegments[kInlineSegments] = {};
 };
 
 } // namespace Vellamorph::FXBase

@@ -1,5 +1,6 @@
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 
+#include "Vellamorph-Core/Core/Math/KeyframePool.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
@@ -9,6 +10,20 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 
 namespace Vellamorph::FXBase {
+
+namespace {
+Core::KeyframePoolExitRelease<TimeSegment> g_segmentPoolExitRelease;
+} // namespace
+
+void* TimeSegment::operator new(std::size_t size)
+{
+    return Core::NewPooled<TimeSegment>(size);
+}
+
+void TimeSegment::operator delete(void* p, std::size_t size) noexcept
+{
+    Core::DeletePooled<TimeSegment>(p, size);
+}
 
 TimeSegment::TimeSegment() = default;
 

@@ -1,7 +1,9 @@
 #pragma once
 // One interval [start, end) in ticks of a layer's or node's time, with its start offset,
 // two anchor flags, an identifier unique within its Time, a name and an optional group of
-// per-segment properties (one counted reference).
+// per-segment properties (one counted reference). Segments come from a pool of fixed-size
+// blocks, as a project load makes one for every node.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,9 @@ public:
     virtual ~TimeSegment();
     TimeSegment(const TimeSegment&) = delete;
     TimeSegment& operator=(const TimeSegment&) = delete;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Refused (false) unless forced when the segment would be 1 tick long or shorter.
     bool SetStart(int32_t newStart, bool force);

@@ -210,6 +210,43 @@ TEST(KeyframeTest, AppendingAfterRebuildsAndRemovalsKeepsInsertionOrder)
     EXPECT_EQ(set.GetFirstKey()->GetNext(), nullptr);
 }
 
+// The index holds a few keys inline and moves to the heap past them; growing, shrinking and
+// growing again keeps every key at its place.
+class KeyIndexSizes : public ::testing::TestWithParam<int> {};
+
+TEST_P(KeyIndexSizes, EveryKeyAtItsIndex)
+{
+    const int count = GetParam();
+    Keyframe set;
+    set.Create(2, false);
+    std::vector<KeyframeKey*> keys;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < count; ++i)
+            keys.push_back(AddKey(set, static_cast<float>(keys.size()), static_cast<float>(i), 3));
+        set.RebuildKeyArray();
+        ASSERT_EQ(set.GetNumKeys(), keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            ASSERT_EQ(set.GetKey(static_cast<uint32_t>(i)), keys[i]) << i;
+        EXPECT_EQ(set.GetKey(static_cast<uint32_t>(keys.size())), nullptr);
+        if (!keys.empty()) {
+            EXPECT_EQ(set.GetStartTime(), 0.0f);
+            EXPECT_EQ(set.GetEndTime(), static_cast<float>(keys.size() - 1));
+        }
+    }
+    // Down to one key, then past the inline keys again.
+    while (set.GetNumKeys() > 1)
+        set.RemoveKeyAt(set.GetNumKeys() - 1);
+    for (int i = 0; i < 6; ++i)
+        AddKey(set, static_cast<float>(i + 1), 1.0f, 3);
+    set.RebuildKeyArray();
+    EXPECT_EQ(set.GetNumKeys(), count ? 7u : 6u);
+    for (uint32_t i = 1; i < set.GetNumKeys(); ++i)
+        EXPECT_EQ(set.GetKey(i), set.GetKey(i - 1)->GetNext()) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, KeyIndexSizes, ::testing::Values(0, 1, 3, 4, 5, 8, 9, 100),
+                         [](const auto& info) { return "Keys" + std::to_string(info.param); });
+
 TEST(KeyframeTest, SortKeysUsesFramesNotTimes)
 {
     Keyframe set;

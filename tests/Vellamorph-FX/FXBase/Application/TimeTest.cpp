@@ -1,3 +1,4 @@
+#include "Vellamorph-Core/Core/Math/KeyframePool.h"
 #include "Vellamorph-Core/Core/System/MemStream.h"
 #include "Vellamorph-Core/Core/System/XmlDocument.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
@@ -14,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Vellamorph::FXBase {
 namespace {
@@ -131,6 +136,103 @@ TEST(Time, FreeNames)
     TimeSegment* c = Segment(80, 90, "S1");
     t.AddSegment(c);
     EXPECT_EQ(c->name, "S1");
+}
+
+// A name is taken only when it is exactly "S" and the number as written: "S01", "S0", "s2"
+// and "S2x" leave the number free. Over 64 segments the taken numbers are kept on the heap.
+struct FreeNameCase {
+    const char* label;
+    std::vector<std::string> names;  // of the segments already there
+    std::string expected;
+};
+
+class TimeFreeNames : public ::testing::TestWithParam<FreeNameCase> {};
+
+TEST_P(TimeFreeNames, FirstFreeNumber)
+{
+    const FreeNameCase& c = GetParam();
+    Time t;
+    for (size_t i = 0; i < c.names.size(); ++i)
+        t.AddSegment(Segment(static_cast<int32_t>(i) * 10, static_cast<int32_t>(i) * 10 + 5, c.names[i]));
+    TimeSegment* fresh = Segment(100000, 100010);
+    t.AddSegment(fresh);
+    EXPECT_EQ(fresh->name, c.expected);
+}
+
+std::vector<std::string> Numbered(int from, int to, std::vector<std::string> more = {})
+{
+    std::vector<std::string> names;
+    for (int i = from; i <= to; ++i)
+        names.push_back("S" + std::to_string(i));
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TimeFreeNames,
+    ::testing::Values(FreeNameCase{"Empty", {}, "S1"},
+                      FreeNameCase{"LookAlikes", {"S01", "S0", "s1", "S1x", "S", "S-1"}, "S1"},
+                      FreeNameCase{"Gap", {"S2", "S1", "S4"}, "S3"},
+                      FreeNameCase{"BeyondTheCountIsFree", {"S2", "S3", "S99999999999"}, "S1"},
+                      FreeNameCase{"AllTaken", Numbered(1, 5), "S6"},
+                      FreeNameCase{"SixtyFourTaken", Numbered(1, 64), "S65"},
+                      FreeNameCase{"ManyWithAGap", Numbered(1, 99, {"S101", "S100"}), "S102"},
+                      FreeNameCase{"ManyMissingOne", Numbered(2, 80, {"X"}), "S1"},
+                      FreeNameCase{"ManyLookAlikes", Numbered(1, 69, {"S070", "S70 "}), "S70"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Segments stay ordered by start, equal starts in the order they came, whether there are a
+// few or many of them.
+class TimeSortedSegments : public ::testing::TestWithParam<int> {};
+
+TEST_P(TimeSortedSegments, StableByStart)
+{
+    const int count = GetParam();
+    Time t;
+    std::vector<std::pair<int32_t, int32_t>> expected;  // (start, uid)
+    for (int i = 0; i < count; ++i) {
+        const int32_t start = (i * 37) % 11 * 100;
+        t.AddSegment(Segment(start, start + 50, "N", i + 1));
+        expected.emplace_back(start, i + 1);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ASSERT_EQ(t.GetNumSegments(), static_cast<uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(t.GetSegment(i)->start, expected[i].first) << i;
+        EXPECT_EQ(t.GetSegment(i)->uid, expected[i].second) << i;
+    }
+    if (count) {
+        EXPECT_EQ(t.GetStart(), 0);
+        EXPECT_EQ(t.GetEarliestSegment(), t.GetSegment(0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TimeSortedSegments, ::testing::Values(0, 1, 2, 3, 32, 33, 100),
+                         [](const auto& info) { return "Segments" + std::to_string(info.param); });
+
+// Segments come from the shared block pool (unless the build checks addresses) and go back
+// to it, also when their Time deletes them.
+TEST(TimeSegment, SegmentsUseTheSharedPool)
+{
+    if (!Core::kKeyframePoolEnabled)
+        GTEST_SKIP() << "address sanitizer build: segments are plain heap blocks";
+    Core::KeyframePool& pool = Core::SharedKeyframePool<sizeof(TimeSegment)>();
+    const size_t before = pool.GetLiveBlocks();
+    {
+        Time t;
+        for (int i = 0; i < 300; ++i)
+            t.AddSegment(Segment(i * 10, i * 10 + 5, "", i));
+        EXPECT_EQ(pool.GetLiveBlocks(), before + 300);
+        TimeSegment* copy = t.GetSegment(7)->Clone();
+        EXPECT_EQ(copy->start, 70);
+        EXPECT_EQ(copy->uid, 7);
+        EXPECT_EQ(pool.GetLiveBlocks(), before + 301);
+        delete copy;
+        EXPECT_TRUE(t.RemoveSegment(t.GetSegment(0)));
+        EXPECT_EQ(pool.GetLiveBlocks(), before + 299);
+    }
+    EXPECT_EQ(pool.GetLiveBlocks(), before);
 }
 
 TEST(Time, UniqueIds)

@@ -1,0 +1,131 @@
+#pragma once
+// Fixed-size blocks for keyframe keys and sets (and time segments), which a project load
+// makes by the ten thousand and an unload frees one by one. Blocks are carved from 32 KiB
+// slabs aligned to their size, so a block finds its slab by masking its address. One short
+// lock guards the pool: a block may be freed on any thread. Slabs whose blocks are all freed
+// are kept for the next load (handing them back to the heap only to fault the pages in again
+// costs more than the load saves) until ReleaseEmptySlabs, which runs at exit.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace Vellamorph::Core {
+
+class KeyframePool {
+public:
+    static constexpr size_t kSlabBytes = 32 * 1024;
+    static constexpr size_t kHeaderBytes = 64;
+    static constexpr size_t kMaxBlockBytes = kSlabBytes - kHeaderBytes;
+
+    // Blocks of blockSize bytes (1 to kMaxBlockBytes, rounded up to 16), each aligned to 16.
+    explicit constexpr KeyframePool(size_t blockSize)
+        : m_blockSize(blockSize <= 16 ? 16 : (blockSize + 15) & ~size_t(15)),
+          m_blocksPerSlab(kMaxBlockBytes / m_blockSize)
+    {
+    }
+    // Frees the empty slabs; slabs still holding blocks are left to them.
+    ~KeyframePool();
+    KeyframePool(const KeyframePool&) = delete;
+    KeyframePool& operator=(const KeyframePool&) = delete;
+
+    // Throws std::bad_alloc when no slab can be had, as operator new does.
+    void* Allocate();
+    // p must come from this pool's Allocate; null is ignored.
+    void Free(void* p);
+    // Returns the slabs without live blocks to the heap.
+    void ReleaseEmptySlabs();
+
+    size_t GetBlockSize() const { return m_blockSize; }
+    size_t GetBlocksPerSlab() const { return m_blocksPerSlab; }
+    size_t GetLiveBlocks() const;
+    // Slabs held, the empty ones included.
+    size_t GetSlabCount() const;
+    size_t GetEmptySlabCount() const;
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    struct Slab {
+        Slab* prev;
+        Slab* next;
+        FreeBlock* free;
+        uint32_t live;
+        uint32_t carved;
+    };
+    static_assert(sizeof(Slab) <= kHeaderBytes);
+
+    class Lock {
+    public:
+        explicit Lock(const KeyframePool& pool);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        std::atomic<bool>& m_flag;
+    };
+
+    // Adds an empty slab from the heap.
+    void AddSlab();
+    void PushAvailable(Slab* slab);
+    void UnlinkAvailable(Slab* slab);
+
+    const size_t m_blockSize;
+    const size_t m_blocksPerSlab;
+    mutable std::atomic<bool> m_locked{false};
+    Slab* m_available = nullptr;  // slabs with a free block and a live one, linked both ways
+    Slab* m_empty = nullptr;      // slabs without live blocks, linked by next
+    size_t m_liveBlocks = 0;
+    size_t m_slabs = 0;
+    size_t m_emptySlabs = 0;
+};
+
+// Address sanitizer builds keep one heap block per object, so misuse stays visible to it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kKeyframePoolEnabled = false;
+#else
+inline constexpr bool kKeyframePoolEnabled = true;
+#endif
+
+// The process-wide pool for blocks of BlockSize bytes. It is never destroyed, so blocks freed
+// by other objects' destructors at exit still find it.
+template <size_t BlockSize>
+KeyframePool& SharedKeyframePool()
+{
+    alignas(KeyframePool) static unsigned char storage[sizeof(KeyframePool)];
+    static KeyframePool* const pool = ::new (storage) KeyframePool(BlockSize);
+    return *pool;
+}
+
+// Class-level operator new and delete of T; other sizes (a derived class) use the heap.
+template <class T>
+void* NewPooled(size_t size)
+{
+    static_assert(sizeof(T) <= KeyframePool::kMaxBlockBytes);
+    if (!kKeyframePoolEnabled || size != sizeof(T))
+        return ::operator new(size);
+    return SharedKeyframePool<sizeof(T)>().Allocate();
+}
+
+template <class T>
+void DeletePooled(void* p, size_t size) noexcept
+{
+    if (!kKeyframePoolEnabled || size != sizeof(T))
+        ::operator delete(p);
+    else
+        SharedKeyframePool<sizeof(T)>().Free(p);
+}
+
+// One static instance per pooled type returns the pool's empty slabs at exit.
+template <class T>
+struct KeyframePoolExitRelease {
+    ~KeyframePoolExitRelease()
+    {
+        if (kKeyframePoolEnabled)
+            SharedKeyframePool<sizeof(T)>().ReleaseEmptySlabs();
+    }
+};
+
+} // namespace Vellamorph::Core
