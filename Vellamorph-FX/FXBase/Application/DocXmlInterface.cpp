@@ -180,8 +180,8 @@ bool IsPlaceholderNode(Node* node)
 {
     if (!node || node->GetNodeKind() != 0)
         return false;
-    const auto* effect = dynamic_cast<const Effect*>(node);
-    return effect && Core::CompareNoCase(effect->classInfo.classId, kPlaceholderNodeClassId) == 0;
+    const Effect* effect = Effect::Cast(node);
+    return effect && Core::CompareNoCaseNRaw(effect->classInfo.classId.c_str(), kPlaceholderNodeClassId, SIZE_MAX) == 0;
 }
 
 // A top-level resource of this manager with exactly that id (referenced documents not asked).
@@ -838,12 +838,12 @@ bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
     const char* classText = Attr(count, a, "classId");
     FactoryManager* factories = m_document && m_document->factoryManager ? m_document->factoryManager
                                                                           : FactoryManager::GetInstance();
-    std::string classId;
+    const char* classId = nullptr;
     if (classText)
-        classId = m_context ? m_context->ResolveClassId(classText, factories) : std::string(classText);
+        classId = m_context ? m_context->ResolveClassIdText(classText, factories) : classText;
     if (!(m_currentOwner && m_layer) && !m_globalNodes)
         return Abort("No layer for effect");
-    Node* node = count > 0 && factories && !classId.empty() ? factories->CreateEffect(classId) : nullptr;
+    Node* node = count > 0 && factories && classId && *classId ? factories->CreateEffect(classId) : nullptr;
     if (!node) {
         VM_WARNING << "unable to create effect";
         Skip();
@@ -853,7 +853,7 @@ bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
         node->Release();
         return Abort("Nodes nested too deeply");
     }
-    if (const auto* effect = dynamic_cast<const Effect*>(node); effect && effect->classInfo.category == "Deprecated") {
+    if (const Effect* effect = Effect::Cast(node); effect && effect->classInfo.category == "Deprecated") {
         VM_WARNING << "Composition: \"" << (m_layer ? m_layer->name : std::string()) << "\" is using the \""
                    << effect->classInfo.name << "\", node, which has been deprecated.";
     }
