@@ -102,7 +102,7 @@ private:
     bool InitBound(const Text& propertyName, const Text& text, void* variable, bool integer);
     // Channels, values and range from a default text that is NUL-terminated after length bytes.
     bool ReadDefault(const std::string& propertyName, const char* text, size_t length);
-    // ReadDefault for a name and text not seen just before: reads the text itself.
+    // ReadDefault for a name and text no earlier declaration left behind: reads the text.
     bool ReadNewDefault(const std::string& propertyName, const char* text, size_t length);
     // count channels in storage of the usual size, zero beyond count; the caller writes the rest.
     void ResetChannels(uint32_t count);
