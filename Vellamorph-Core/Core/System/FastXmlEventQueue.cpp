@@ -1,11 +1,27 @@
 #include "Vellamorph-Core/Core/System/FastXmlEventQueue.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace Vellamorph::Core {
 
-FastXmlEventBlock::FastXmlEventBlock() : decoded(new uint64_t[kDecodedWords])
+FastXmlEventBlock::FastXmlEventBlock()
 {
     events.reserve(kEvents);
     attributes.reserve(kEvents * 8);
+}
+
+uint64_t* FastXmlEventBlock::ReserveDecoded(uint32_t words)
+{
+    if (decodedCapacity - decodedUsed < words) {
+        const uint32_t capacity = std::max(decodedCapacity * 2, decodedUsed + std::max(words, 4096u));
+        std::unique_ptr<uint64_t[]> grown(new uint64_t[capacity]);
+        if (decodedUsed)
+            std::memcpy(grown.get(), decoded.get(), decodedUsed * sizeof(uint64_t));
+        decoded = std::move(grown);
+        decodedCapacity = capacity;
+    }
+    return decoded.get() + decodedUsed;
 }
 
 void FastXmlEventBlock::Clear()
@@ -34,21 +50,22 @@ FastXmlEventBlock* FastXmlEventQueue::AcquireEmpty()
     return m_blocks.back().get();
 }
 
-void FastXmlEventQueue::PushFull(FastXmlEventBlock* block)
+void FastXmlEventQueue::PushFull(Stage stage, FastXmlEventBlock* block)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_full.push_back(block);
+        m_full[stage].push_back(block);
     }
     m_changed.notify_all();
 }
 
-FastXmlEventBlock* FastXmlEventQueue::PopFull()
+FastXmlEventBlock* FastXmlEventQueue::PopFull(Stage stage)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_full.empty(); });
-    FastXmlEventBlock* block = m_full.front();
-    m_full.pop_front();
+    std::deque<FastXmlEventBlock*>& full = m_full[stage];
+    m_changed.wait(lock, [&full] { return !full.empty(); });
+    FastXmlEventBlock* block = full.front();
+    full.pop_front();
     return block;
 }
 

@@ -14,8 +14,8 @@ constexpr uint32_t kDecodeRoom = 512;  // bytes offered to DecodeAhead per start
 // Runs on the scanning thread: records each call of the scanner into the current block.
 class EventRecorder : public FastXmlInterface {
 public:
-    EventRecorder(FastXmlEventQueue& queue, const MyFastXml& scanner, const FastXmlInterface& client)
-        : m_queue(queue), m_scanner(scanner), m_client(client), m_block(queue.AcquireEmpty())
+    EventRecorder(FastXmlEventQueue& queue, const MyFastXml& scanner)
+        : m_queue(queue), m_scanner(scanner), m_block(queue.AcquireEmpty())
     {
     }
 
@@ -24,8 +24,6 @@ public:
     {
         if (m_queue.IsStopped())
             return false;
-        if (FastXmlEventBlock::kDecodedWords - m_block->decodedUsed < kDecodeRoom / 8)
-            Flush();
         FastXmlEvent event;
         event.name = name;
         event.data = data;
@@ -33,11 +31,6 @@ public:
         event.line = line;
         event.firstAttribute = static_cast<uint32_t>(m_block->attributes.size());
         m_block->attributes.insert(m_block->attributes.end(), attributes, attributes + count);
-        event.decoded = m_block->decodedUsed;
-        const uint32_t bytes =
-            m_client.DecodeAhead(name, count, attributes, m_block->decoded.get() + m_block->decodedUsed, kDecodeRoom);
-        event.decodedSize = bytes > kDecodeRoom ? kDecodeRoom : bytes;
-        m_block->decodedUsed += (event.decodedSize + 7) / 8;
         return Append(event);
     }
 
@@ -55,7 +48,7 @@ public:
         m_block->ok = ok;
         m_block->error = error;
         m_block->errorLine = line;
-        m_queue.PushFull(m_block);
+        m_queue.PushFull(FastXmlEventQueue::kScanned, m_block);
         m_block = nullptr;
     }
 
@@ -63,22 +56,32 @@ private:
     bool Append(const FastXmlEvent& event)
     {
         m_block->events.push_back(event);
-        if (m_block->events.size() >= FastXmlEventBlock::kEvents)
-            Flush();
+        if (m_block->events.size() >= FastXmlEventBlock::kEvents) {
+            m_queue.PushFull(FastXmlEventQueue::kScanned, m_block);
+            m_block = m_queue.AcquireEmpty();
+        }
         return true;
-    }
-
-    void Flush()
-    {
-        m_queue.PushFull(m_block);
-        m_block = m_queue.AcquireEmpty();
     }
 
     FastXmlEventQueue& m_queue;
     const MyFastXml& m_scanner;
-    const FastXmlInterface& m_client;
     FastXmlEventBlock* m_block;
 };
+
+// Runs on the decoding thread: what the client works out ahead for each start tag of a block.
+void DecodeBlock(FastXmlEventBlock& block, const FastXmlInterface& client)
+{
+    for (FastXmlEvent& event : block.events) {
+        if (!event.name)
+            continue;
+        void* out = block.ReserveDecoded(kDecodeRoom / 8);
+        const uint32_t bytes =
+            client.DecodeAhead(event.name, event.count, block.attributes.data() + event.firstAttribute, out, kDecodeRoom);
+        event.decoded = block.decodedUsed;
+        event.decodedSize = bytes > kDecodeRoom ? kDecodeRoom : bytes;
+        block.decodedUsed += (event.decodedSize + 7) / 8;
+    }
+}
 
 } // namespace
 
@@ -105,36 +108,50 @@ bool PipelinedFastXml::ProcessXml(char* text, size_t length, FastXmlInterface* c
         return ok;
     }
     FastXmlEventQueue queue(kMaxBlocks);
-    std::thread scanning([&queue, text, length, callback] {
+    std::thread scanning([&queue, text, length] {
         MyFastXml scanner;
-        EventRecorder recorder(queue, scanner, *callback);
+        EventRecorder recorder(queue, scanner);
         const bool ok = scanner.ProcessXml(text, length, &recorder);
         int32_t line = 0;
         const char* error = scanner.GetError(line);
         recorder.Finish(ok, error, line);
     });
+    std::thread decoding([&queue, callback] {
+        for (;;) {
+            FastXmlEventBlock* block = queue.PopFull(FastXmlEventQueue::kScanned);
+            if (!queue.IsStopped())
+                DecodeBlock(*block, *callback);
+            const bool last = block->last;
+            queue.PushFull(FastXmlEventQueue::kDecoded, block);
+            if (last)
+                return;
+        }
+    });
     bool ok = false;
     try {
         ok = Replay(queue, callback);
     } catch (...) {
-        // The scanning thread must not outlive the text: stop it and let it finish first.
+        // The other threads must not outlive the text: stop them and let them finish first.
         queue.Stop();
-        for (FastXmlEventBlock* block = queue.PopFull(); !block->last; block = queue.PopFull())
+        for (FastXmlEventBlock* block = queue.PopFull(FastXmlEventQueue::kDecoded); !block->last;
+             block = queue.PopFull(FastXmlEventQueue::kDecoded))
             queue.Recycle(block);
         scanning.join();
+        decoding.join();
         throw;
     }
     scanning.join();
+    decoding.join();
     return ok;
 }
 
 // Feeds the recorded calls to the client until the last block; after the client says stop,
-// the remaining blocks are only drained so the scanning thread can end.
+// the remaining blocks are only drained so the other threads can end.
 bool PipelinedFastXml::Replay(FastXmlEventQueue& queue, FastXmlInterface* callback)
 {
     bool aborted = false;
     for (;;) {
-        FastXmlEventBlock* block = queue.PopFull();
+        FastXmlEventBlock* block = queue.PopFull(FastXmlEventQueue::kDecoded);
         for (const FastXmlEvent& event : block->events) {
             if (aborted)
                 break;

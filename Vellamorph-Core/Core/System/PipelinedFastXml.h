@@ -1,10 +1,10 @@
 #pragma once
-// The streaming scanner on a thread of its own: MyFastXml scans the text there and records its
-// calls in blocks, which the calling thread replays to the client in order, so scanning
-// overlaps the client's work. The client gets the same calls, strings, lines and errors as
-// from MyFastXml alone, all on the calling thread; only its DecodeAhead runs on the scanning
-// thread. Texts shorter than the threshold are scanned on the calling thread: a thread is not
-// worth starting for them.
+// The streaming scanner on threads of its own: MyFastXml scans the text on one and records its
+// calls in blocks, a second runs the client's DecodeAhead over each block, and the calling
+// thread replays them to the client in order, so scanning and decoding overlap the client's
+// work. The client gets the same calls, strings, lines and errors as from MyFastXml alone, all
+// on the calling thread. Texts shorter than the threshold are scanned on the calling thread:
+// threads are not worth starting for them.
 #include "Vellamorph-Core/Core/System/FastXml.h"
 
 #include <cstddef>
