@@ -1,6 +1,6 @@
 #include "Vellamorph-Core/Core/Math/Keyframe.h"
 
-#include "Vellamorph-Core/Core/Math/KeyframePool.h"
+#include "Vellamorph-Core/Core/System/BlockPool.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 
 #include <algorithm>
@@ -57,7 +57,7 @@ float Bezier(float p0, float p1, float p2, float p3, float s)
     return ((a * s + c) * s + b) * s + p0;
 }
 
-KeyframePoolExitRelease<Keyframe> g_setPoolExitRelease;
+BlockPoolExitRelease<Keyframe> g_setPoolExitRelease;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "Vellamorph-Core/Core/Math/KeyframeKey.h"
 
-#include "Vellamorph-Core/Core/Math/KeyframePool.h"
+#include "Vellamorph-Core/Core/System/BlockPool.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 namespace Vellamorph::Core {
 
 namespace {
-KeyframePoolExitRelease<KeyframeKey> g_keyPoolExitRelease;
+BlockPoolExitRelease<KeyframeKey> g_keyPoolExitRelease;
 } // namespace
 
 void* KeyframeKey::operator new(std::size_t size)

@@ -1,6 +1,6 @@
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
 
-#include "Vellamorph-Core/Core/Math/KeyframePool.h"
+#include "Vellamorph-Core/Core/System/BlockPool.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-Core/Core/System/StringUtils.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
@@ -12,7 +12,7 @@
 namespace Vellamorph::FXBase {
 
 namespace {
-Core::KeyframePoolExitRelease<TimeSegment> g_segmentPoolExitRelease;
+Core::BlockPoolExitRelease<TimeSegment> g_segmentPoolExitRelease;
 } // namespace
 
 void* TimeSegment::operator new(std::size_t size)

@@ -1,102 +1,64 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyPool.h"
 
-#include <atomic>
-#include <cstddef>
+#include "Vellamorph-Core/Core/System/BlockPool.h"
+
 #include <new>
-#include <thread>
 
 namespace Vellamorph::FXBase {
 
 namespace {
 
 constexpr size_t kNumClasses = PropertyPool::kLargestPooled / PropertyPool::kGranule;
-constexpr size_t kBlocksPerChunk = 64;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-// A chunk starts with a link to the previous chunk of its class, so every chunk stays
-// reachable; its blocks follow at kChunkHeader bytes.
-struct ChunkHeader {
-    ChunkHeader* previous;
-};
-constexpr size_t kChunkHeader = alignof(std::max_align_t);
-static_assert(sizeof(ChunkHeader) <= kChunkHeader);
-
-struct SizeClass {
-    std::atomic_flag busy = ATOMIC_FLAG_INIT;
-    FreeBlock* free = nullptr;
-    ChunkHeader* chunks = nullptr;
-
-    void Lock()
-    {
-        while (busy.test_and_set(std::memory_order_acquire))
-            std::this_thread::yield();
-    }
-    void Unlock() { busy.clear(std::memory_order_release); }
-};
-
-// Never destroyed: objects freed while static objects are torn down still find their class.
-SizeClass* Classes()
+// One block pool per size class, never destroyed: objects freed while static objects are torn
+// down still find their pool.
+Core::BlockPool& Class(size_t index)
 {
-    static SizeClass* const classes = new SizeClass[kNumClasses];
-    return classes;
+    struct Pools {
+        alignas(Core::BlockPool) unsigned char storage[kNumClasses][sizeof(Core::BlockPool)];
+        Core::BlockPool* pools[kNumClasses];
+    };
+    static Pools* const classes = [] {
+        static Pools made;
+        for (size_t i = 0; i < kNumClasses; ++i)
+            made.pools[i] = ::new (made.storage[i]) Core::BlockPool((i + 1) * PropertyPool::kGranule);
+        return &made;
+    }();
+    return *classes->pools[index];
 }
 
-void Refill(SizeClass& c, size_t blockSize)
-{
-    auto* const memory = static_cast<unsigned char*>(::operator new(kChunkHeader + blockSize * kBlocksPerChunk));
-    auto* chunk = new (memory) ChunkHeader{c.chunks};
-    c.chunks = chunk;
-    unsigned char* const blocks = memory + kChunkHeader;
-    // Linked so that the first block is handed out first.
-    FreeBlock* next = c.free;
-    for (size_t i = kBlocksPerChunk; i-- > 0;) {
-        auto* block = new (blocks + i * blockSize) FreeBlock;
-        block->next = next;
-        next = block;
+// The empty slabs go back to the heap at exit.
+struct ExitRelease {
+    ~ExitRelease()
+    {
+        for (size_t i = 0; i < kNumClasses; ++i)
+            Class(i).ReleaseEmptySlabs();
     }
-    c.free = next;
+} g_exitRelease;
+
+bool Pooled(size_t size)
+{
+    return Core::kBlockPoolEnabled && size != 0 && size <= PropertyPool::kLargestPooled;
 }
 
 } // namespace
 
 void* PropertyPool::Allocate(size_t size)
 {
-    if (size == 0 || size > kLargestPooled)
+    if (!Pooled(size))
         return ::operator new(size);
-    const size_t index = (size - 1) / kGranule;
-    SizeClass& c = Classes()[index];
-    c.Lock();
-    if (!c.free) {
-        try {
-            Refill(c, (index + 1) * kGranule);
-        } catch (...) {
-            c.Unlock();
-            throw;
-        }
-    }
-    FreeBlock* block = c.free;
-    c.free = block->next;
-    c.Unlock();
-    return block;
+    return Class((size - 1) / kGranule).Allocate();
 }
 
 void PropertyPool::Free(void* block, size_t size)
 {
     if (!block)
         return;
-    if (size == 0 || size > kLargestPooled) {
+    if (!Pooled(size)) {
         ::operator delete(block);
         return;
     }
-    SizeClass& c = Classes()[(size - 1) / kGranule];
-    auto* freed = static_cast<FreeBlock*>(block);
-    c.Lock();
-    freed->next = c.free;
-    c.free = freed;
-    c.Unlock();
+    Class((size - 1) / kGranule).Free(block);
 }
 
 } // namespace Vellamorph::FXBase

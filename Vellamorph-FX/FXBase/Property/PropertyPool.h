@@ -1,9 +1,8 @@
 #pragma once
 // Memory for properties and property groups. A project load makes them by the thousand and a
-// document frees them together, so objects of up to kLargestPooled bytes take blocks of a few
-// sizes carved from large chunks and recycled through free lists, instead of one heap request
-// each. Chunks stay for the life of the process and are reused by later documents; larger
-// objects go to the heap. Any thread may allocate and free.
+// document frees them together, so objects of up to kLargestPooled bytes take blocks from the
+// block pool of their size class instead of one heap request each; larger objects go to the
+// heap. Any thread may allocate and free.
 #include <cstddef>
 
 namespace Vellamorph::FXBase {

@@ -1,4 +1,4 @@
-#include "Vellamorph-Core/Core/Math/KeyframePool.h"
+#include "Vellamorph-Core/Core/System/BlockPool.h"
 #include "Vellamorph-Core/Core/System/MemStream.h"
 #include "Vellamorph-Core/Core/System/XmlDocument.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
@@ -215,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Counts, TimeSortedSegments, ::testing::Values(0, 1, 2, 
 // to it, also when their Time deletes them.
 TEST(TimeSegment, SegmentsUseTheSharedPool)
 {
-    if (!Core::kKeyframePoolEnabled)
+    if (!Core::kBlockPoolEnabled)
         GTEST_SKIP() << "address sanitizer build: segments are plain heap blocks";
-    Core::KeyframePool& pool = Core::SharedKeyframePool<sizeof(TimeSegment)>();
+    Core::BlockPool& pool = Core::SharedBlockPool<sizeof(TimeSegment)>();
     const size_t before = pool.GetLiveBlocks();
     {
         Time t;

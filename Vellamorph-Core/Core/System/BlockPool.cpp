@@ -1,4 +1,4 @@
-#include "Vellamorph-Core/Core/Math/KeyframePool.h"
+#include "Vellamorph-Core/Core/System/BlockPool.h"
 
 #include <cstdlib>
 #include <new>
@@ -8,7 +8,7 @@ namespace Vellamorph::Core {
 
 // The sections under the lock are a few pointer moves (the heap is called outside it), so a
 // waiting thread yields instead of sleeping on a mutex.
-KeyframePool::Lock::Lock(const KeyframePool& pool) : m_flag(pool.m_locked)
+BlockPool::Lock::Lock(const BlockPool& pool) : m_flag(pool.m_locked)
 {
     while (m_flag.exchange(true, std::memory_order_acquire)) {
         while (m_flag.load(std::memory_order_relaxed))
@@ -16,18 +16,18 @@ KeyframePool::Lock::Lock(const KeyframePool& pool) : m_flag(pool.m_locked)
     }
 }
 
-KeyframePool::Lock::~Lock()
+BlockPool::Lock::~Lock()
 {
     m_flag.store(false, std::memory_order_release);
 }
 
-KeyframePool::~KeyframePool()
+BlockPool::~BlockPool()
 {
     // A slab still holding blocks stays, as those blocks' owners still point into it.
     ReleaseEmptySlabs();
 }
 
-void KeyframePool::PushAvailable(Slab* slab)
+void BlockPool::PushAvailable(Slab* slab)
 {
     slab->prev = nullptr;
     slab->next = m_available;
@@ -36,7 +36,7 @@ void KeyframePool::PushAvailable(Slab* slab)
     m_available = slab;
 }
 
-void KeyframePool::UnlinkAvailable(Slab* slab)
+void BlockPool::UnlinkAvailable(Slab* slab)
 {
     if (slab->prev)
         slab->prev->next = slab->next;
@@ -47,7 +47,7 @@ void KeyframePool::UnlinkAvailable(Slab* slab)
     slab->prev = slab->next = nullptr;
 }
 
-void* KeyframePool::Allocate()
+void* BlockPool::Allocate()
 {
     for (;;) {
         {
@@ -78,7 +78,7 @@ void* KeyframePool::Allocate()
 }
 
 // Out of line: the heap call stays off the common path.
-[[gnu::noinline]] void KeyframePool::AddSlab()
+[[gnu::noinline]] void BlockPool::AddSlab()
 {
     void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
     if (!memory)
@@ -91,7 +91,7 @@ void* KeyframePool::Allocate()
     ++m_slabs;
 }
 
-void KeyframePool::Free(void* p)
+void BlockPool::Free(void* p)
 {
     if (!p)
         return;
@@ -116,7 +116,7 @@ void KeyframePool::Free(void* p)
     }
 }
 
-void KeyframePool::ReleaseEmptySlabs()
+void BlockPool::ReleaseEmptySlabs()
 {
     Slab* release = nullptr;
     {
@@ -133,19 +133,19 @@ void KeyframePool::ReleaseEmptySlabs()
     }
 }
 
-size_t KeyframePool::GetLiveBlocks() const
+size_t BlockPool::GetLiveBlocks() const
 {
     Lock lock(*this);
     return m_liveBlocks;
 }
 
-size_t KeyframePool::GetSlabCount() const
+size_t BlockPool::GetSlabCount() const
 {
     Lock lock(*this);
     return m_slabs;
 }
 
-size_t KeyframePool::GetEmptySlabCount() const
+size_t BlockPool::GetEmptySlabCount() const
 {
     Lock lock(*this);
     return m_emptySlabs;

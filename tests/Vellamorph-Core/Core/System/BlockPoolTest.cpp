@@ -1,4 +1,4 @@
-#include "Vellamorph-Core/Core/Math/KeyframePool.h"
+#include "Vellamorph-Core/Core/System/BlockPool.h"
 
 #include "Vellamorph-Core/Core/Math/Keyframe.h"
 
@@ -15,9 +15,9 @@
 
 using Vellamorph::Core::Keyframe;
 using Vellamorph::Core::KeyframeKey;
-using Vellamorph::Core::KeyframePool;
-using Vellamorph::Core::kKeyframePoolEnabled;
-using Vellamorph::Core::SharedKeyframePool;
+using Vellamorph::Core::BlockPool;
+using Vellamorph::Core::kBlockPoolEnabled;
+using Vellamorph::Core::SharedBlockPool;
 
 namespace {
 
@@ -26,14 +26,14 @@ uintptr_t Address(const void* p)
     return reinterpret_cast<uintptr_t>(p);
 }
 
-TEST(KeyframePool, BlockSizeIsRoundedToSixteenAndSlabsHoldWholeBlocks)
+TEST(BlockPool, BlockSizeIsRoundedToSixteenAndSlabsHoldWholeBlocks)
 {
-    KeyframePool pool(200);
+    BlockPool pool(200);
     EXPECT_EQ(pool.GetBlockSize(), 208u);
-    EXPECT_EQ(pool.GetBlocksPerSlab(), KeyframePool::kMaxBlockBytes / 208);
-    EXPECT_EQ(KeyframePool(1).GetBlockSize(), 16u);
-    EXPECT_EQ(KeyframePool(16).GetBlockSize(), 16u);
-    EXPECT_EQ(KeyframePool(KeyframePool::kMaxBlockBytes).GetBlocksPerSlab(), 1u);
+    EXPECT_EQ(pool.GetBlocksPerSlab(), BlockPool::kMaxBlockBytes / 208);
+    EXPECT_EQ(BlockPool(1).GetBlockSize(), 16u);
+    EXPECT_EQ(BlockPool(16).GetBlockSize(), 16u);
+    EXPECT_EQ(BlockPool(BlockPool::kMaxBlockBytes).GetBlocksPerSlab(), 1u);
     EXPECT_EQ(pool.GetSlabCount(), 0u);
     EXPECT_EQ(pool.GetLiveBlocks(), 0u);
 }
@@ -48,14 +48,14 @@ struct PoolCase {
     FreeOrder order;
 };
 
-class KeyframePoolCases : public testing::TestWithParam<PoolCase> {};
+class BlockPoolCases : public testing::TestWithParam<PoolCase> {};
 
 // Every block is distinct, aligned, inside its own slab and keeps what is written to it; slabs
 // are added as they fill, kept when they empty and freed by ReleaseEmptySlabs.
-TEST_P(KeyframePoolCases, BlocksAreDistinctAndSlabsFollowTheLiveCount)
+TEST_P(BlockPoolCases, BlocksAreDistinctAndSlabsFollowTheLiveCount)
 {
     const PoolCase& c = GetParam();
-    KeyframePool pool(c.blockSize);
+    BlockPool pool(c.blockSize);
     const size_t perSlab = pool.GetBlocksPerSlab();
     const size_t count = perSlab * c.fullSlabs + c.extra;
     std::vector<unsigned char*> blocks;
@@ -64,9 +64,9 @@ TEST_P(KeyframePoolCases, BlocksAreDistinctAndSlabsFollowTheLiveCount)
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(Address(p) % 16, 0u);
         // The block lies after its slab's header and inside the slab.
-        const uintptr_t offset = Address(p) % KeyframePool::kSlabBytes;
-        EXPECT_GE(offset, KeyframePool::kHeaderBytes);
-        EXPECT_LE(offset + pool.GetBlockSize(), KeyframePool::kSlabBytes);
+        const uintptr_t offset = Address(p) % BlockPool::kSlabBytes;
+        EXPECT_GE(offset, BlockPool::kHeaderBytes);
+        EXPECT_LE(offset + pool.GetBlockSize(), BlockPool::kSlabBytes);
         std::memset(p, static_cast<int>(i & 0xFF), c.blockSize);
         blocks.push_back(p);
     }
@@ -105,7 +105,7 @@ TEST_P(KeyframePoolCases, BlocksAreDistinctAndSlabsFollowTheLiveCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sizes, KeyframePoolCases,
+    Sizes, BlockPoolCases,
     testing::Values(PoolCase{"None", 192, 0, 0, FreeOrder::kForward},
                     PoolCase{"One", 192, 0, 1, FreeOrder::kForward},
                     PoolCase{"OneFullSlab", 192, 1, 0, FreeOrder::kBackward},
@@ -113,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PoolCase{"ThreeSlabsAndSome", 192, 3, 5, FreeOrder::kOddsThenEvens},
                     PoolCase{"SmallBlocks", 8, 2, 3, FreeOrder::kBackward},
                     PoolCase{"OddSizedBlocks", 277, 2, 7, FreeOrder::kOddsThenEvens},
-                    PoolCase{"OneBlockPerSlab", KeyframePool::kMaxBlockBytes, 3, 0, FreeOrder::kOddsThenEvens}),
+                    PoolCase{"OneBlockPerSlab", BlockPool::kMaxBlockBytes, 3, 0, FreeOrder::kOddsThenEvens}),
     [](const testing::TestParamInfo<PoolCase>& info) { return std::string(info.param.name); });
 
-TEST(KeyframePool, FreedBlocksAreReusedBeforeNewOnes)
+TEST(BlockPool, FreedBlocksAreReusedBeforeNewOnes)
 {
-    KeyframePool pool(64);
+    BlockPool pool(64);
     void* a = pool.Allocate();
     void* b = pool.Allocate();
     pool.Free(a);
@@ -133,14 +133,14 @@ TEST(KeyframePool, FreedBlocksAreReusedBeforeNewOnes)
     void* c = pool.Allocate();
     EXPECT_EQ(pool.GetSlabCount(), 1u);
     EXPECT_EQ(pool.GetEmptySlabCount(), 0u);
-    EXPECT_EQ(Address(c) / KeyframePool::kSlabBytes, Address(a) / KeyframePool::kSlabBytes);
+    EXPECT_EQ(Address(c) / BlockPool::kSlabBytes, Address(a) / BlockPool::kSlabBytes);
     pool.Free(c);
 }
 
 // Only slabs without live blocks go back to the heap; a partly used slab keeps serving.
-TEST(KeyframePool, ReleaseKeepsSlabsWithLiveBlocks)
+TEST(BlockPool, ReleaseKeepsSlabsWithLiveBlocks)
 {
-    KeyframePool pool(1024);
+    BlockPool pool(1024);
     const size_t perSlab = pool.GetBlocksPerSlab();
     std::vector<void*> first, second;
     for (size_t i = 0; i < perSlab; ++i)
@@ -165,9 +165,9 @@ TEST(KeyframePool, ReleaseKeepsSlabsWithLiveBlocks)
 }
 
 // Blocks made on one thread and freed on another, with several threads at the pool at once.
-TEST(KeyframePool, BlocksMayBeFreedOnAnyThread)
+TEST(BlockPool, BlocksMayBeFreedOnAnyThread)
 {
-    KeyframePool pool(48);
+    BlockPool pool(48);
     constexpr int kThreads = 4;
     constexpr int kRounds = 200;
     constexpr int kPerRound = 50;
@@ -212,12 +212,12 @@ TEST(KeyframePool, BlocksMayBeFreedOnAnyThread)
 }
 
 // Keys and sets come from the shared pools (when pooling is on) and are whole objects.
-TEST(KeyframePool, KeysAndSetsUseTheSharedPools)
+TEST(BlockPool, KeysAndSetsUseTheSharedPools)
 {
-    if (!kKeyframePoolEnabled)
+    if (!kBlockPoolEnabled)
         GTEST_SKIP() << "address sanitizer build: keys and sets are plain heap blocks";
-    KeyframePool& keys = SharedKeyframePool<sizeof(KeyframeKey)>();
-    KeyframePool& sets = SharedKeyframePool<sizeof(Keyframe)>();
+    BlockPool& keys = SharedBlockPool<sizeof(KeyframeKey)>();
+    BlockPool& sets = SharedBlockPool<sizeof(Keyframe)>();
     const size_t keysBefore = keys.GetLiveBlocks();
     const size_t setsBefore = sets.GetLiveBlocks();
     auto* set = new Keyframe();
@@ -240,11 +240,11 @@ TEST(KeyframePool, KeysAndSetsUseTheSharedPools)
 }
 
 // A key freed with a plain delete goes back to the pool it came from.
-TEST(KeyframePool, KeysDeletedByTheirUsersGoBack)
+TEST(BlockPool, KeysDeletedByTheirUsersGoBack)
 {
-    if (!kKeyframePoolEnabled)
+    if (!kBlockPoolEnabled)
         GTEST_SKIP() << "address sanitizer build: keys are plain heap blocks";
-    KeyframePool& keys = SharedKeyframePool<sizeof(KeyframeKey)>();
+    BlockPool& keys = SharedBlockPool<sizeof(KeyframeKey)>();
     const size_t before = keys.GetLiveBlocks();
     std::vector<KeyframeKey*> made;
     for (int i = 0; i < 1000; ++i)

@@ -1,10 +1,11 @@
 #pragma once
-// Fixed-size blocks for keyframe keys and sets (and time segments), which a project load
-// makes by the ten thousand and an unload frees one by one. Blocks are carved from 32 KiB
-// slabs aligned to their size, so a block finds its slab by masking its address. One short
-// lock guards the pool: a block may be freed on any thread. Slabs whose blocks are all freed
-// are kept for the next load (handing them back to the heap only to fault the pages in again
-// costs more than the load saves) until ReleaseEmptySlabs, which runs at exit.
+// Fixed-size blocks for the small objects a project load makes by the ten thousand and an
+// unload frees one by one (keyframe keys and sets, time segments, properties and their
+// groups). Blocks are carved from 32 KiB slabs aligned to their size, so a block finds its
+// slab by masking its address. One short lock guards the pool: a block may be freed on any
+// thread. Slabs whose blocks are all freed are kept for the next load (handing them back to
+// the heap only to fault the pages in again costs more than the load saves) until
+// ReleaseEmptySlabs, which runs at exit.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -12,22 +13,22 @@
 
 namespace Vellamorph::Core {
 
-class KeyframePool {
+class BlockPool {
 public:
     static constexpr size_t kSlabBytes = 32 * 1024;
     static constexpr size_t kHeaderBytes = 64;
     static constexpr size_t kMaxBlockBytes = kSlabBytes - kHeaderBytes;
 
     // Blocks of blockSize bytes (1 to kMaxBlockBytes, rounded up to 16), each aligned to 16.
-    explicit constexpr KeyframePool(size_t blockSize)
+    explicit constexpr BlockPool(size_t blockSize)
         : m_blockSize(blockSize <= 16 ? 16 : (blockSize + 15) & ~size_t(15)),
           m_blocksPerSlab(kMaxBlockBytes / m_blockSize)
     {
     }
     // Frees the empty slabs; slabs still holding blocks are left to them.
-    ~KeyframePool();
-    KeyframePool(const KeyframePool&) = delete;
-    KeyframePool& operator=(const KeyframePool&) = delete;
+    ~BlockPool();
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
 
     // Throws std::bad_alloc when no slab can be had, as operator new does.
     void* Allocate();
@@ -58,7 +59,7 @@ private:
 
     class Lock {
     public:
-        explicit Lock(const KeyframePool& pool);
+        explicit Lock(const BlockPool& pool);
         ~Lock();
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
@@ -84,18 +85,18 @@ private:
 
 // Address sanitizer builds keep one heap block per object, so misuse stays visible to it.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kKeyframePoolEnabled = false;
+inline constexpr bool kBlockPoolEnabled = false;
 #else
-inline constexpr bool kKeyframePoolEnabled = true;
+inline constexpr bool kBlockPoolEnabled = true;
 #endif
 
 // The process-wide pool for blocks of BlockSize bytes. It is never destroyed, so blocks freed
 // by other objects' destructors at exit still find it.
 template <size_t BlockSize>
-KeyframePool& SharedKeyframePool()
+BlockPool& SharedBlockPool()
 {
-    alignas(KeyframePool) static unsigned char storage[sizeof(KeyframePool)];
-    static KeyframePool* const pool = ::new (storage) KeyframePool(BlockSize);
+    alignas(BlockPool) static unsigned char storage[sizeof(BlockPool)];
+    static BlockPool* const pool = ::new (storage) BlockPool(BlockSize);
     return *pool;
 }
 
@@ -103,28 +104,28 @@ KeyframePool& SharedKeyframePool()
 template <class T>
 void* NewPooled(size_t size)
 {
-    static_assert(sizeof(T) <= KeyframePool::kMaxBlockBytes);
-    if (!kKeyframePoolEnabled || size != sizeof(T))
+    static_assert(sizeof(T) <= BlockPool::kMaxBlockBytes);
+    if (!kBlockPoolEnabled || size != sizeof(T))
         return ::operator new(size);
-    return SharedKeyframePool<sizeof(T)>().Allocate();
+    return SharedBlockPool<sizeof(T)>().Allocate();
 }
 
 template <class T>
 void DeletePooled(void* p, size_t size) noexcept
 {
-    if (!kKeyframePoolEnabled || size != sizeof(T))
+    if (!kBlockPoolEnabled || size != sizeof(T))
         ::operator delete(p);
     else
-        SharedKeyframePool<sizeof(T)>().Free(p);
+        SharedBlockPool<sizeof(T)>().Free(p);
 }
 
 // One static instance per pooled type returns the pool's empty slabs at exit.
 template <class T>
-struct KeyframePoolExitRelease {
-    ~KeyframePoolExitRelease()
+struct BlockPoolExitRelease {
+    ~BlockPoolExitRelease()
     {
-        if (kKeyframePoolEnabled)
-            SharedKeyframePool<sizeof(T)>().ReleaseEmptySlabs();
+        if (kBlockPoolEnabled)
+            SharedBlockPool<sizeof(T)>().ReleaseEmptySlabs();
     }
 };
 
