@@ -49,6 +49,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -341,161 +342,226 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
         ok = BeginSettingsChild(name, count, a);
     } else if (!full) {
         // The settings pass reads nothing else.
-    } else if (e == ScriptElement::ResourceManager) {
-        if (const char* v = Attr(count, a, "numResources"))
-            m_numResources = ReadInt(v);
-    } else if (e == ScriptElement::Resource) {
-        ok = BeginResource(count, a);
-    } else if (e == ScriptElement::SubResource) {
-        const char* id = Attr(count, a, "id");
-        const char* file = Attr(count, a, "filename");
-        m_subResources.emplace_back(ReadInt(id), file ? Core::EscapedStringToWide(file) : std::u16string());
-    } else if (e == ScriptElement::Folder) {
-        ok = BeginFolder(count, a);
-    } else if (e == ScriptElement::FolderResource) {
-        ok = BeginFolderResource(count, a);
-    } else if (e == ScriptElement::XRefDocument) {
-        const char* file = Attr(count, a, "filename");
-        if (file && *file && m_document) {
-            const std::u16string path = Core::EscapedStringToWide(file);
-            if (!m_document->LoadXRefDocument(path))
-                VM_WARNING << "Loading XRef document " << file << " failed";
+    } else {
+        switch (e) {
+        case ScriptElement::ResourceManager: {
+            if (const char* v = Attr(count, a, "numResources"))
+                m_numResources = ReadInt(v);
+            break;
         }
-    } else if (e == ScriptElement::RenderTargetCacheEntry || e == ScriptElement::DepthTextureCacheEntry ||
-               e == ScriptElement::DepthStencilCacheEntry) {
-        if (ReadInt(Attr(count, a, "width")) && ReadInt(Attr(count, a, "height")) &&
-            ReadInt(Attr(count, a, "format")))
-            VM_WARNING << "No render target cache support in this build.";
-    } else if (e == ScriptElement::Scene) {
-        ok = BeginScene(count, a);
-    } else if (e == ScriptElement::GlobalNodes) {
-        if (!m_scene)
-            return Abort("No scene for global nodes");
-        m_globalNodes = m_scene->globalNodes;
-        // A cleared scene keeps no global nodes: what the element holds is passed over.
-        if (!m_globalNodes)
-            Skip();
-    } else if (e == ScriptElement::Layer) {
-        ok = BeginLayer(count, a);
-    } else if (e == ScriptElement::Effect) {
-        ok = BeginEffect(count, a);
-    } else if (e == ScriptElement::Instance) {
-        ok = BeginInstance(count, a);
-    } else if (e == ScriptElement::GroupConnector || e == ScriptElement::IntPLink || e == ScriptElement::GCLink) {
-        BeginGroupElement(e, count, a);
-    } else if (e == ScriptElement::InstanceInfo) {
-        BeginInstanceInfo(count, a);
-    } else if (e == ScriptElement::DocumentRenderQueueItem || e == ScriptElement::LayerRenderQueueItem ||
-               e == ScriptElement::NodeRenderQueueItem || e == ScriptElement::TranscodeRenderQueueItem) {
-        BeginRenderQueueItem(e, count, a);
-    } else if (e == ScriptElement::Asset) {
-        // Only documents are loaded here; an asset's description has no target.
-        VM_ASSERT_FAILED("m_assetDoc") << "no asset to describe";
-    } else if (e == ScriptElement::DisplayGroup) {
-        if (m_currentOwner && m_layer) {
-            auto* group = new DisplayGroup();
+        case ScriptElement::Resource: {
+            ok = BeginResource(count, a);
+            break;
+        }
+        case ScriptElement::SubResource: {
+            const char* id = Attr(count, a, "id");
+            const char* file = Attr(count, a, "filename");
+            m_subResources.emplace_back(ReadInt(id), file ? Core::EscapedStringToWide(file) : std::u16string());
+            break;
+        }
+        case ScriptElement::Folder: {
+            ok = BeginFolder(count, a);
+            break;
+        }
+        case ScriptElement::FolderResource: {
+            ok = BeginFolderResource(count, a);
+            break;
+        }
+        case ScriptElement::XRefDocument: {
+            const char* file = Attr(count, a, "filename");
+            if (file && *file && m_document) {
+                const std::u16string path = Core::EscapedStringToWide(file);
+                if (!m_document->LoadXRefDocument(path))
+                    VM_WARNING << "Loading XRef document " << file << " failed";
+            }
+            break;
+        }
+        case ScriptElement::RenderTargetCacheEntry: case ScriptElement::DepthTextureCacheEntry: case ScriptElement::DepthStencilCacheEntry: {
+            if (ReadInt(Attr(count, a, "width")) && ReadInt(Attr(count, a, "height")) &&
+                ReadInt(Attr(count, a, "format")))
+                VM_WARNING << "No render target cache support in this build.";
+            break;
+        }
+        case ScriptElement::Scene: {
+            ok = BeginScene(count, a);
+            break;
+        }
+        case ScriptElement::GlobalNodes: {
+            if (!m_scene)
+                return Abort("No scene for global nodes");
+            m_globalNodes = m_scene->globalNodes;
+            // A cleared scene keeps no global nodes: what the element holds is passed over.
+            if (!m_globalNodes)
+                Skip();
+            break;
+        }
+        case ScriptElement::Layer: {
+            ok = BeginLayer(count, a);
+            break;
+        }
+        case ScriptElement::Effect: {
+            ok = BeginEffect(count, a);
+            break;
+        }
+        case ScriptElement::Instance: {
+            ok = BeginInstance(count, a);
+            break;
+        }
+        case ScriptElement::GroupConnector: case ScriptElement::IntPLink: case ScriptElement::GCLink: {
+            BeginGroupElement(e, count, a);
+            break;
+        }
+        case ScriptElement::InstanceInfo: {
+            BeginInstanceInfo(count, a);
+            break;
+        }
+        case ScriptElement::DocumentRenderQueueItem: case ScriptElement::LayerRenderQueueItem: case ScriptElement::NodeRenderQueueItem: case ScriptElement::TranscodeRenderQueueItem: {
+            BeginRenderQueueItem(e, count, a);
+            break;
+        }
+        case ScriptElement::Asset: {
+            // Only documents are loaded here; an asset's description has no target.
+            VM_ASSERT_FAILED("m_assetDoc") << "no asset to describe";
+            break;
+        }
+        case ScriptElement::DisplayGroup: {
+            if (m_currentOwner && m_layer) {
+                auto* group = new DisplayGroup();
+                if (const char* v = Attr(count, a, "name"))
+                    group->name = v;
+                if (const char* v = Attr(count, a, "visible"))
+                    group->visible = ReadFlag(v);
+                if (const char* v = Attr(count, a, "key"))
+                    group->key = ReadInt(v);
+                m_layer->AddDisplayGroup(group);
+            }
+            break;
+        }
+        case ScriptElement::ScratchRender: {
+            if (!m_layer)
+                return Abort("No layer for scratch render");
+            break;
+        }
+        case ScriptElement::CuePointManager: {
+            if (!m_layer || !m_layer->GetCuePointManager())
+                return Abort("No layer for cue point manager");
+            m_cuePointManager = m_layer->GetCuePointManager();
+            break;
+        }
+        case ScriptElement::CuePoint: {
+            if (!m_cuePointManager)
+                return Abort("No cue point manager for cue point");
+            auto* point = new CuePoint(m_cuePointManager);
             if (const char* v = Attr(count, a, "name"))
-                group->name = v;
-            if (const char* v = Attr(count, a, "visible"))
-                group->visible = ReadFlag(v);
-            if (const char* v = Attr(count, a, "key"))
-                group->key = ReadInt(v);
-            m_layer->AddDisplayGroup(group);
+                point->name = v;
+            if (const char* v = Attr(count, a, "time"))
+                point->time = Time(ReadInt(v));
+            if (const char* v = Attr(count, a, "colour"))
+                point->colour = static_cast<uint32_t>(ReadInt(v));
+            m_cuePointManager->AppendCuePoint(point);
+            break;
         }
-    } else if (e == ScriptElement::ScratchRender) {
-        if (!m_layer)
-            return Abort("No layer for scratch render");
-    } else if (e == ScriptElement::CuePointManager) {
-        if (!m_layer || !m_layer->GetCuePointManager())
-            return Abort("No layer for cue point manager");
-        m_cuePointManager = m_layer->GetCuePointManager();
-    } else if (e == ScriptElement::CuePoint) {
-        if (!m_cuePointManager)
-            return Abort("No cue point manager for cue point");
-        auto* point = new CuePoint(m_cuePointManager);
-        if (const char* v = Attr(count, a, "name"))
-            point->name = v;
-        if (const char* v = Attr(count, a, "time"))
-            point->time = Time(ReadInt(v));
-        if (const char* v = Attr(count, a, "colour"))
-            point->colour = static_cast<uint32_t>(ReadInt(v));
-        m_cuePointManager->AppendCuePoint(point);
-    } else if (e == ScriptElement::Segment) {
-        ok = BeginSegment(count, a);
-    } else if (e == ScriptElement::PropertyManager || e == ScriptElement::PMAN) {
-        m_propertyManager = m_childNode ? static_cast<PropertyManager*>(m_childNode)
-                            : m_nodeStackPosition >= 0 ? static_cast<PropertyManager*>(m_nodeStack[m_nodeStackPosition])
-                            : m_resourceImporter ? static_cast<PropertyManager*>(m_resourceImporter)
-                                                 : nullptr;
-    } else if (e == ScriptElement::PropertyGroup || e == ScriptElement::GRP) {
-        if (count >= 2 && m_propertyManager) {
-            if (m_propertyGroupStackPosition + 1 >= kMaxGroups)
-                return Abort("Property groups nested too deeply");
-            m_groupPath[++m_propertyGroupStackPosition] = a[1];
+        case ScriptElement::Segment: {
+            ok = BeginSegment(count, a);
+            break;
         }
-    } else if (e == ScriptElement::Property || e == ScriptElement::PRP) {
-        ok = BeginProperty(count, a);
-    } else if (e == ScriptElement::RecordPropertyValues) {
-        if (m_property)
-            m_property->SetRecordValues(true);
-    } else if (e == ScriptElement::UserMinMax || e == ScriptElement::ExposedParameterSettings ||
-               e == ScriptElement::EmbeddedParameterSettings || e == ScriptElement::RenderParameterSettings ||
-               e == ScriptElement::VFXBlockParameterSettings) {
-        if (!m_property) {
-            VM_ASSERT_FAILED("0") << "no property for " << name;
-            return false;
+        case ScriptElement::PropertyManager: case ScriptElement::PMAN: {
+            m_propertyManager = m_childNode ? static_cast<PropertyManager*>(m_childNode)
+                                : m_nodeStackPosition >= 0 ? static_cast<PropertyManager*>(m_nodeStack[m_nodeStackPosition])
+                                : m_resourceImporter ? static_cast<PropertyManager*>(m_resourceImporter)
+                                                     : nullptr;
+            break;
         }
-        ApplyPropertyRecord(e, count, a);
-    } else if (e == ScriptElement::Keyframe) {
-        if (!m_property) {
-            VM_ASSERT_FAILED("0") << "no property for keyframe";
-            return false;
+        case ScriptElement::PropertyGroup: case ScriptElement::GRP: {
+            if (count >= 2 && m_propertyManager) {
+                if (m_propertyGroupStackPosition + 1 >= kMaxGroups)
+                    return Abort("Property groups nested too deeply");
+                m_groupPath[++m_propertyGroupStackPosition] = a[1];
+            }
+            break;
         }
-        if (!m_property->CreateKeyframeTrack(false))
-            return Abort("Unable to create keyframe track");
-        if (Core::Keyframe* track = m_property->GetKeyframes()) {
-            if (const char* v = Attr(count, a, "pre"))
-                track->SetPreBehaviour(ReadInt(v));
-            if (const char* v = Attr(count, a, "post"))
-                track->SetPostBehaviour(ReadInt(v));
+        case ScriptElement::Property: case ScriptElement::PRP: {
+            ok = BeginProperty(count, a);
+            break;
         }
-    } else if (e == ScriptElement::Key) {
-        ok = BeginKey(count, a);
-    } else if (e == ScriptElement::ChildNode || e == ScriptElement::CN) {
-        ok = BeginChildNode(count, a);
-    } else if (e == ScriptElement::InputLink || e == ScriptElement::IL) {
-        InputLink link;
-        if (const char* v = Attr(count, a, "guid")) link.guid = v;
-        if (const char* v = Attr(count, a, "childId")) link.childId = v;
-        if (const char* v = Attr(count, a, "inputName")) link.inputName = v;
-        if (const char* v = Attr(count, a, "exposedName")) link.exposedName = v;
-        if (const char* v = Attr(count, a, "exposedOrder")) link.exposedOrder = ReadInt(v);
-        if (!link.guid.empty() && !link.inputName.empty()) {
-            if (m_childNode)
-                m_childNode->inputLinks.push_back(link);
-            else if (m_nodeStackPosition >= 0)
-                m_nodeStack[m_nodeStackPosition]->AddInputLink(link, false);
+        case ScriptElement::RecordPropertyValues: {
+            if (m_property)
+                m_property->SetRecordValues(true);
+            break;
         }
-    } else if (e == ScriptElement::ChildLink || e == ScriptElement::CL) {
-        ChildLink link;
-        if (const char* v = Attr(count, a, "guid")) link.guid = v;
-        if (const char* v = Attr(count, a, "subNodeId")) link.subNodeId = v;
-        else if (const char* n = Attr(count, a, "nid")) link.subNodeId = n;
-        if (!link.guid.empty()) {
-            if (m_childNode)
-                m_childNode->childLinks.push_back(link);
-            else if (m_nodeStackPosition >= 0)
-                m_nodeStack[m_nodeStackPosition]->AddChildLinkRecord(link);
+        case ScriptElement::UserMinMax: case ScriptElement::ExposedParameterSettings: case ScriptElement::EmbeddedParameterSettings: case ScriptElement::RenderParameterSettings: case ScriptElement::VFXBlockParameterSettings: {
+            if (!m_property) {
+                VM_ASSERT_FAILED("0") << "no property for " << name;
+                return false;
+            }
+            ApplyPropertyRecord(e, count, a);
+            break;
         }
-    } else if (e == ScriptElement::EmbeddedNode) {
-        const char* guid = Attr(count, a, "guid");
-        if (guid && *guid && m_nodeStackPosition >= 0) {
-            Node* node = m_nodeStack[m_nodeStackPosition];
-            bool known = false;
-            for (const std::string& g : node->GetEmbeddedNodeGuids())
-                known = known || g == guid;
-            if (!known)
-                node->AddEmbeddedNodeGuid(guid);
+        case ScriptElement::Keyframe: {
+            if (!m_property) {
+                VM_ASSERT_FAILED("0") << "no property for keyframe";
+                return false;
+            }
+            if (!m_property->CreateKeyframeTrack(false))
+                return Abort("Unable to create keyframe track");
+            if (Core::Keyframe* track = m_property->GetKeyframes()) {
+                if (const char* v = Attr(count, a, "pre"))
+                    track->SetPreBehaviour(ReadInt(v));
+                if (const char* v = Attr(count, a, "post"))
+                    track->SetPostBehaviour(ReadInt(v));
+            }
+            break;
+        }
+        case ScriptElement::Key: {
+            ok = BeginKey(count, a);
+            break;
+        }
+        case ScriptElement::ChildNode: case ScriptElement::CN: {
+            ok = BeginChildNode(count, a);
+            break;
+        }
+        case ScriptElement::InputLink: case ScriptElement::IL: {
+            InputLink link;
+            if (const char* v = Attr(count, a, "guid")) link.guid = v;
+            if (const char* v = Attr(count, a, "childId")) link.childId = v;
+            if (const char* v = Attr(count, a, "inputName")) link.inputName = v;
+            if (const char* v = Attr(count, a, "exposedName")) link.exposedName = v;
+            if (const char* v = Attr(count, a, "exposedOrder")) link.exposedOrder = ReadInt(v);
+            if (!link.guid.empty() && !link.inputName.empty()) {
+                if (m_childNode)
+                    m_childNode->inputLinks.push_back(link);
+                else if (m_nodeStackPosition >= 0)
+                    m_nodeStack[m_nodeStackPosition]->AddInputLink(link, false);
+            }
+            break;
+        }
+        case ScriptElement::ChildLink: case ScriptElement::CL: {
+            ChildLink link;
+            if (const char* v = Attr(count, a, "guid")) link.guid = v;
+            if (const char* v = Attr(count, a, "subNodeId")) link.subNodeId = v;
+            else if (const char* n = Attr(count, a, "nid")) link.subNodeId = n;
+            if (!link.guid.empty()) {
+                if (m_childNode)
+                    m_childNode->childLinks.push_back(link);
+                else if (m_nodeStackPosition >= 0)
+                    m_nodeStack[m_nodeStackPosition]->AddChildLinkRecord(link);
+            }
+            break;
+        }
+        case ScriptElement::EmbeddedNode: {
+            const char* guid = Attr(count, a, "guid");
+            if (guid && *guid && m_nodeStackPosition >= 0) {
+                Node* node = m_nodeStack[m_nodeStackPosition];
+                bool known = false;
+                for (const std::string& g : node->GetEmbeddedNodeGuids())
+                    known = known || g == guid;
+                if (!known)
+                    node->AddEmbeddedNodeGuid(guid);
+            }
+            break;
+        }
+        default:
+            break;
         }
     }
     if (!ok)
@@ -1270,12 +1336,15 @@ bool DocXmlInterface::BeginKey(int32_t count, const char** a)
     Core::KeyframeKey* key = track->NewKey();
     if (!key)
         return Abort("Unable to create key");
-    KeyAttributes read;
-    const KeyAttributes* k = &read;
-    if (m_decodedAhead && m_decodedAhead->element == ScriptElement::Key)
+    // Read here only when the scanner's thread did not read them ahead.
+    std::optional<KeyAttributes> read;
+    const KeyAttributes* k;
+    if (m_decodedAhead && m_decodedAhead->element == ScriptElement::Key) {
         k = reinterpret_cast<const KeyAttributes*>(m_decodedAhead + 1);
-    else
-        ReadKeyAttributes(count, a, read);
+    } else {
+        ReadKeyAttributes(count, a, read.emplace());
+        k = &*read;
+    }
     const uint32_t fields = k->fields;
     if (fields & KeyAttributes::kTime)
         key->SetFrame(Time(k->time), static_cast<double>(m_documentTimeBase));
