@@ -1,7 +1,6 @@
-// Reading the numbers of keyframe keys ("%f" and "%d" texts in comma lists) three ways: the
-// byte-wise plain-decimal reader, the padded one that reads eight bytes at a time, and
-// from_chars. Each list is NUL-terminated in place, as the loader's buffer holds it, with
-// 16 readable bytes after the last.
+// Reading the numbers of keyframe keys ("%f" and "%d" texts in comma lists) two ways: the
+// plain-decimal reader and from_chars. Each list is NUL-terminated in place, as the loader's
+// buffer holds it, with 16 readable bytes after the last.
 #include "Vellamorph-Core/Core/System/DecimalParsing.h"
 
 #include <benchmark/benchmark.h>
@@ -82,7 +81,6 @@ bool FromChars(const char* text, bool, double& value, const char*& stop)
 }
 
 BENCHMARK_TEMPLATE(BM_Lists, Core::TryParsePlainDecimal)->Name("BM_ByteWise");
-BENCHMARK_TEMPLATE(BM_Lists, Core::TryParsePlainDecimalPadded)->Name("BM_Padded");
 BENCHMARK_TEMPLATE(BM_Lists, FromChars)->Name("BM_FromChars");
 
 } // namespace

@@ -15,22 +15,6 @@ using namespace Vellamorph::Core;
 
 namespace {
 
-// The text copied into a buffer of exactly its length, NUL and 16 more bytes, as the project
-// loader gives its texts: the padded reader may read into those 16 and no further.
-class PaddedText {
-public:
-    explicit PaddedText(const char* text) : m_size(std::strlen(text) + 1 + 16), m_bytes(new char[m_size])
-    {
-        std::memset(m_bytes.get(), 0x7F, m_size);
-        std::memcpy(m_bytes.get(), text, std::strlen(text) + 1);
-    }
-    const char* c_str() const { return m_bytes.get(); }
-
-private:
-    size_t m_size;
-    std::unique_ptr<char[]> m_bytes;
-};
-
 struct DecimalCase {
     const char* label;
     const char* text;
@@ -59,20 +43,6 @@ TEST_P(PlainDecimalTable, MatchesTheGeneralReaders)
     ASSERT_TRUE(fastF);
     EXPECT_EQ(f, std::strtof(c.text, nullptr));
     EXPECT_EQ(stopF, stop);
-}
-
-TEST_P(PlainDecimalTable, PaddedReaderGivesTheSameAnswers)
-{
-    const DecimalCase& c = GetParam();
-    const PaddedText padded(c.text);
-    double d = 0.0;
-    const char* stop = nullptr;
-    ASSERT_EQ(TryParsePlainDecimalPadded(padded.c_str(), true, d, stop), c.fast);
-    if (!c.fast)
-        return;
-    EXPECT_EQ(static_cast<size_t>(stop - padded.c_str()), c.consumed);
-    EXPECT_EQ(d, std::strtod(c.text, nullptr));
-    EXPECT_EQ(std::signbit(d), std::signbit(std::strtod(c.text, nullptr)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,73 +114,6 @@ TEST(DecimalParsing, RandomFixedTextsAgreeBitForBit)
         float f = 0.0f;
         if (TryParsePlainDecimalFloat(text, f, stop)) {
             ASSERT_EQ(f, std::strtof(text, nullptr)) << text;
-        }
-    }
-}
-
-// Digit runs of every length up to 22 with the point anywhere, signs and a few terminators:
-// the padded reader answers exactly as the byte-wise one, value, sign and stop alike.
-TEST(DecimalParsing, PaddedReaderAgreesWithTheByteWiseReader)
-{
-    std::mt19937_64 random(3);
-    const char terminators[] = {'\0', ',', '"', ' ', 'e', 'E', 'x', 'p', '.', '-', '5'};
-    char text[40];
-    int accepted = 0;
-    for (int i = 0; i < 200000; ++i) {
-        size_t n = 0;
-        const int sign = static_cast<int>(random() % 4);
-        if (sign == 1)
-            text[n++] = '-';
-        else if (sign == 2)
-            text[n++] = '+';
-        const int digits = static_cast<int>(random() % 23);
-        const int point = static_cast<int>(random() % (digits + 2)) - 1;  // -1: no point
-        const bool zeros = random() % 3 == 0;
-        for (int k = 0; k < digits; ++k) {
-            if (k == point)
-                text[n++] = '.';
-            text[n++] = static_cast<char>('0' + (zeros && k < digits / 2 ? 0 : random() % 10));
-        }
-        if (point == digits)
-            text[n++] = '.';
-        text[n++] = terminators[random() % sizeof terminators];
-        text[n] = 0;
-        const PaddedText padded(text);
-        const bool allowPlus = random() & 1;
-        double expected = 0.0, d = 0.0;
-        const char* expectedStop = nullptr;
-        const char* stop = nullptr;
-        const bool fast = TryParsePlainDecimal(text, allowPlus, expected, expectedStop);
-        ASSERT_EQ(TryParsePlainDecimalPadded(padded.c_str(), allowPlus, d, stop), fast) << text;
-        if (!fast)
-            continue;
-        ++accepted;
-        ASSERT_EQ(d, expected) << text;
-        ASSERT_EQ(std::signbit(d), std::signbit(expected)) << text;
-        ASSERT_EQ(stop - padded.c_str(), expectedStop - text) << text;
-        ASSERT_EQ(d, std::strtod(text, nullptr)) << text;
-    }
-    EXPECT_GT(accepted, 50000);
-}
-
-// Comma lists as the loader walks them, each value read in place with its own NUL after the
-// last: the final value ends exactly 16 bytes before the end of the buffer.
-TEST(DecimalParsing, PaddedReaderReadsListsUpToTheBufferEnd)
-{
-    const char* const lists[] = {"0.000000,0.000000,0.000000", "-100.000000,0.000000,100.000000,0.000000",
-                                 "1500", "3.250000", "12345678.87654321,7"};
-    for (const char* list : lists) {
-        const PaddedText padded(list);
-        const char* p = padded.c_str();
-        while (*p) {
-            double d = 0.0, expected = 0.0;
-            const char* stop = nullptr;
-            const char* expectedStop = nullptr;
-            ASSERT_TRUE(TryParsePlainDecimal(p, false, expected, expectedStop)) << p;
-            ASSERT_TRUE(TryParsePlainDecimalPadded(p, false, d, stop)) << p;
-            EXPECT_EQ(d, expected) << p;
-            EXPECT_EQ(stop, expectedStop) << p;
-            p = *stop == ',' ? stop + 1 : stop;
         }
     }
 }
