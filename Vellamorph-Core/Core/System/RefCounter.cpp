@@ -6,6 +6,10 @@
 
 namespace Vellamorph::Core {
 
+namespace RefCounterWatch {
+int g_count = 0;
+} // namespace RefCounterWatch
+
 namespace {
 constexpr int kMaxWatched = 1024;
 
@@ -35,7 +39,7 @@ RefCounter::~RefCounter()
         VM_ASSERT_FAILED("m_refCount==0") << "deleting refcount object with more then 0 references";
 }
 
-int32_t RefCounter::AddRef()
+int32_t RefCounter::AddRefTraced()
 {
     Trace("RefCounter::AddRef ", this, m_refCount);
     if (m_refCount == 0)
@@ -43,7 +47,7 @@ int32_t RefCounter::AddRef()
     return m_refCount++;
 }
 
-int32_t RefCounter::Release()
+int32_t RefCounter::ReleaseTraced()
 {
     Trace("RefCounter::Release ", this, m_refCount);
     if (m_refCount == 0) {
@@ -62,8 +66,10 @@ void RefCounter::Watch(const void* object)
 {
     auto& w = Watched();
     // A full list ignores further addresses; nothing is written past it.
-    if (object && w.count < kMaxWatched)
+    if (object && w.count < kMaxWatched) {
         w.entries[w.count++] = object;
+        RefCounterWatch::g_count = w.count;
+    }
 }
 
 } // namespace Vellamorph::Core

@@ -7,6 +7,11 @@
 
 namespace Vellamorph::Core {
 
+namespace RefCounterWatch {
+// How many addresses are watched: while none is, a count changes without looking for traces.
+extern int g_count;
+} // namespace RefCounterWatch
+
 class RefCounter {
 public:
     RefCounter() = default;
@@ -14,8 +19,20 @@ public:
     RefCounter(const RefCounter&) = delete;
     RefCounter& operator=(const RefCounter&) = delete;
 
-    int32_t AddRef();   // the count before the increment
-    int32_t Release();  // the count after the decrement; 0 means deleted
+    // the count before the increment
+    int32_t AddRef()
+    {
+        if (m_refCount > 0 && RefCounterWatch::g_count == 0)
+            return m_refCount++;
+        return AddRefTraced();
+    }
+    // the count after the decrement; 0 means deleted
+    int32_t Release()
+    {
+        if (m_refCount > 1 && RefCounterWatch::g_count == 0)
+            return --m_refCount;
+        return ReleaseTraced();
+    }
     int32_t GetRefCount() const { return m_refCount; }
 
     // Traces every change of the count of this address (a debugging aid).
@@ -23,6 +40,11 @@ public:
 
 protected:
     int32_t m_refCount = 1;
+
+private:
+    // The full paths: traces, misuse reports and the delete.
+    int32_t AddRefTraced();
+    int32_t ReleaseTraced();
 };
 
 // Releases a held reference (when set) and clears the pointer.

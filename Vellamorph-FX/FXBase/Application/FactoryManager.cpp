@@ -158,7 +158,8 @@ const std::vector<FactoryManager::ClassEntry>* FactoryManager::FindEffectEntries
                   seen.count == m_factories[i]->effectClasses.size();
     }
     if (!current) {
-        m_lastLookupValid = false;
+        m_recentLookupCount = 0;
+        m_nextRecentLookup = 0;
         m_effectIndex.clear();
         m_indexedFactories.clear();
         for (size_t f = 0; f < m_factories.size(); ++f) {
@@ -170,13 +171,16 @@ const std::vector<FactoryManager::ClassEntry>* FactoryManager::FindEffectEntries
         }
         m_effectIndexBuilt = true;
     }
-    if (m_lastLookupValid && m_lastLookupId == classId)
-        return m_lastLookup;
+    for (uint32_t i = 0; i < m_recentLookupCount; ++i)
+        if (m_recentLookups[i].id == classId)
+            return m_recentLookups[i].entries;
     const auto it = m_effectIndex.find(classId);
-    m_lastLookup = it == m_effectIndex.end() ? nullptr : &it->second;
-    m_lastLookupId.assign(classId.data(), classId.size());
-    m_lastLookupValid = true;
-    return m_lastLookup;
+    RecentLookup& recent = m_recentLookups[m_nextRecentLookup];
+    m_nextRecentLookup = (m_nextRecentLookup + 1) % kRecentLookups;
+    m_recentLookupCount = std::max(m_recentLookupCount, m_nextRecentLookup == 0 ? kRecentLookups : m_nextRecentLookup);
+    recent.entries = it == m_effectIndex.end() ? nullptr : &it->second;
+    recent.id.assign(classId.data(), classId.size());
+    return recent.entries;
 }
 
 bool FactoryManager::EntryIsCurrent(const ClassEntry& entry) const

@@ -5,6 +5,7 @@
 #include "Vellamorph-Core/Core/System/RefCounter.h"
 #include "Vellamorph-FX/FXBase/Application/ClassInfo.h"
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -89,11 +90,17 @@ private:
     mutable std::unordered_map<std::string, std::vector<ClassEntry>, FoldedHash, FoldedEqual> m_effectIndex;
     mutable std::vector<IndexedFactory> m_indexedFactories;
     mutable bool m_effectIndexBuilt = false;
-    // The last id asked and its answer: a load asks for each node's class twice in a row
-    // (known? then create). Dropped whenever the index is rebuilt.
-    mutable std::string m_lastLookupId;
-    mutable const std::vector<ClassEntry>* m_lastLookup = nullptr;
-    mutable bool m_lastLookupValid = false;
+    // The last ids asked and their answers: a load asks for each node's class twice in a row
+    // (known? then create), and projects use few classes, often in turn. Dropped whenever
+    // the index is rebuilt.
+    struct RecentLookup {
+        std::string id;
+        const std::vector<ClassEntry>* entries = nullptr;
+    };
+    static constexpr uint32_t kRecentLookups = 4;
+    mutable std::array<RecentLookup, kRecentLookups> m_recentLookups;
+    mutable uint32_t m_recentLookupCount = 0;
+    mutable uint32_t m_nextRecentLookup = 0;
 };
 
 } // namespace Vellamorph::FXBase

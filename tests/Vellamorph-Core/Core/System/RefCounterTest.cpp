@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace Vellamorph;
 
 namespace {
@@ -85,5 +88,67 @@ TEST(RefCounter, WatchedObjectTracesEveryChange)
     EXPECT_EQ(log.records[2].message.substr(log.records[2].message.size() - 2), ",0");
     EXPECT_EQ(destroyed, 1);
 }
+
+// The same changes give the same answers, misuse reports and deletes whether or not some
+// address is watched, and only the watched address leaves traces.
+struct CountSequence {
+    const char* name;
+    int32_t start;
+    std::string steps;  // '+' AddRef, '-' Release
+    std::vector<int32_t> answers;
+    int asserts;
+    int deletes;
+};
+
+class RefCounterSequenceTest : public ::testing::TestWithParam<CountSequence> {
+protected:
+    // Runs the steps on a fresh object; answers, assertion records and deletes.
+    void Run(std::vector<int32_t>& answers, int& asserts, int& deletes)
+    {
+        const CountSequence& c = GetParam();
+        TestSupport::LogCapture log;
+        int destroyed = 0;
+        auto* o = new Counted(&destroyed);
+        o->ForceCount(c.start);
+        answers.clear();
+        for (const char step : c.steps)
+            answers.push_back(step == '+' ? o->AddRef() : o->Release());
+        asserts = static_cast<int>(log.records.size());
+        for (const auto& record : log.records)
+            EXPECT_NE(record.level, 0) << record.message;  // no trace of an unwatched object
+        deletes = destroyed;
+        if (destroyed == 0) {
+            o->ForceCount(0);
+            delete o;
+        }
+    }
+};
+
+TEST_P(RefCounterSequenceTest, AnswersDoNotDependOnWatching)
+{
+    const CountSequence& c = GetParam();
+    std::vector<int32_t> answers;
+    int asserts = 0, deletes = 0;
+    Run(answers, asserts, deletes);
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(asserts, c.asserts);
+    EXPECT_EQ(deletes, c.deletes);
+
+    static int other = 0;
+    Core::RefCounter::Watch(&other);
+    Run(answers, asserts, deletes);
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(asserts, c.asserts);
+    EXPECT_EQ(deletes, c.deletes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, RefCounterSequenceTest,
+    ::testing::Values(CountSequence{"UpAndDown", 1, "++--", {1, 2, 2, 1}, 0, 0},
+                      CountSequence{"DownToDelete", 3, "---", {2, 1, 0}, 0, 1},
+                      CountSequence{"AddAtZero", 0, "+", {0}, 1, 0},
+                      CountSequence{"ReleaseAtZero", 0, "-+", {-1, -1}, 1, 0},
+                      CountSequence{"NegativeCounts", -3, "+-", {-3, -3}, 0, 0}),
+    [](const ::testing::TestParamInfo<CountSequence>& info) { return std::string(info.param.name); });
 
 } // namespace

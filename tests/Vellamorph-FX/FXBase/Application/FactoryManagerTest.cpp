@@ -395,5 +395,48 @@ TEST_F(FactoryManagerTest, RepeatedAnswerFollowsTheFactories)
     node->Release();
 }
 
+// Ids asked in turn, fewer and more of them than the registry remembers answers for: each gets
+// its own answer every round, and a class added to the list is found after it was missed.
+struct RotationCase {
+    const char* name;
+    int ids;
+};
+
+class RotatingLookupTest : public FactoryManagerTest, public ::testing::WithParamInterface<RotationCase> {};
+
+TEST_P(RotatingLookupTest, EachIdKeepsItsOwnAnswer)
+{
+    Factory* factory = NodeDoubles::NewTestFactory();
+    registry->AddFactory(factory);
+    // Even positions are listed classes, odd ones unknown ids.
+    const std::string listed[] = {NodeDoubles::kTestClassId, NodeDoubles::kPlainClassId, NodeDoubles::kLetterClassId};
+    std::vector<std::string> ids;
+    for (int i = 0; i < GetParam().ids; ++i)
+        ids.push_back(i % 2 == 0 ? Core::ToLower(listed[(i / 2) % 3]) : "UNKNOWN-" + std::to_string(i));
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(registry->HasEffectClass(ids[i].c_str()), i % 2 == 0) << round << " " << ids[i];
+            Node* node = registry->CreateEffect(ids[i].c_str());
+            EXPECT_EQ(node != nullptr, i % 2 == 0) << round << " " << ids[i];
+            if (node)
+                node->Release();
+        }
+    }
+    if (ids.size() < 2)
+        return;
+    ClassInfo added;
+    added.classId = "unknown-1";
+    factory->effectClasses.push_back(added);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(registry->HasEffectClass(ids[i].c_str()), i % 2 == 0 || i == 1) << ids[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotations, RotatingLookupTest,
+                         ::testing::Values(RotationCase{"One", 1}, RotationCase{"Two", 2}, RotationCase{"Four", 4},
+                                           RotationCase{"Five", 5}, RotationCase{"Nine", 9}),
+                         [](const ::testing::TestParamInfo<RotationCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
 } // namespace Vellamorph::FXBase
