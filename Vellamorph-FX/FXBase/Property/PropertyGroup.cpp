@@ -266,14 +266,14 @@ PropertyGroup* PropertyGroup::FindSubGroupByAlias(const std::string& alias) cons
 
 void PropertyGroup::RemoveAll(bool detach)
 {
-    std::vector<PropertyGroup*> groups;
+    PooledList<PropertyGroup> groups;
     groups.swap(subGroups);
     for (PropertyGroup* g : groups) {
         if (detach)
             Detach(g);
         g->Release();
     }
-    std::vector<Property*> props;
+    PooledList<Property> props;
     props.swap(properties);
     for (Property* p : props) {
         if (detach && p->group == this)
