@@ -1,26 +1,44 @@
 #pragma once
 // Finding an entry of a property list or group list by its name or by one of its aliases:
 // the first match in list order, null when none.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace Vellamorph::FXBase {
 
-// Name equality. Names of one list often differ only in their last letter ("Position X",
-// "Position Y"): the end letters are compared before the rest.
+// Equality of two runs of n bytes; the short ones, the usual, by whole words without a call.
+inline bool SameBytes(const char* a, const char* b, size_t n)
+{
+    const auto load8 = [](const char* p) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const auto load4 = [](const char* p) {
+        uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    if (n >= 8 && n <= 16)
+        return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+    if (n >= 4 && n < 8)
+        return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+    if (n < 4) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    return std::memcmp(a, b, n) == 0;
+}
+
+// Name equality. Names of one list often share a long start and differ only at the end
+// ("Position X", "Position Y"): word compares settle them without a call.
 inline bool SameName(const std::string& known, std::string_view name)
 {
-    const size_t n = known.size();
-    if (n != name.size())
-        return false;
-    if (n == 0)
-        return true;
-    const char* a = known.data();
-    const char* b = name.data();
-    if (a[n - 1] != b[n - 1] || a[0] != b[0])
-        return false;
-    return n <= 2 || std::memcmp(a + 1, b + 1, n - 2) == 0;
+    return known.size() == name.size() && SameBytes(known.data(), name.data(), name.size());
 }
 
 template <typename List>

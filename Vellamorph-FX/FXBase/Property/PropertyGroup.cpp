@@ -523,7 +523,7 @@ bool PropertyGroup::LoadXml(DocumentLoadContext* context)
                 VM_ASSERT_FAILED("false") << "invalid property";
                 return true;
             }
-            if (Property* p = FindPropertyStr(propertyName))
+            if (Property* p = FindProperty(propertyName))
                 p->LoadXml(context);
         }
         return true;

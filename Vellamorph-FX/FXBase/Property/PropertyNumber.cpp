@@ -10,6 +10,7 @@
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 #include "Vellamorph-FX/FXBase/Application/NumericConversion.h"
 #include "Vellamorph-FX/FXBase/Property/DeclaredText.h"
+#include "Vellamorph-FX/FXBase/Property/NamedLookup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
 
 #include <algorithm>
@@ -70,32 +71,6 @@ struct DefaultShape {
     bool Matches(uint32_t wanted, const char* n, size_t nameLength, const char* t, size_t length) const
     {
         return key == wanted && SameBytes(name, n, nameLength) && SameBytes(text, t, length);
-    }
-
-    // Equality of two runs of n <= kMaxText bytes; the short ones, the usual, by whole words.
-    static bool SameBytes(const char* a, const char* b, size_t n)
-    {
-        const auto load8 = [](const char* p) {
-            uint64_t v;
-            std::memcpy(&v, p, sizeof v);
-            return v;
-        };
-        const auto load4 = [](const char* p) {
-            uint32_t v;
-            std::memcpy(&v, p, sizeof v);
-            return v;
-        };
-        if (n >= 8 && n <= 16)
-            return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
-        if (n >= 4 && n < 8)
-            return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
-        if (n < 4) {
-            for (size_t i = 0; i < n; ++i)
-                if (a[i] != b[i])
-                    return false;
-            return true;
-        }
-        return std::memcmp(a, b, n) == 0;
     }
 };
 

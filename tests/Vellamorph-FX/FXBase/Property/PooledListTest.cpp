@@ -112,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"LongSame", "Perspective Camera Position X", "Perspective Camera Position X", true},
                     NameCase{"Prefix", "Scale", "Scale X", false}, NameCase{"Longer", "Scale X", "Scale", false},
                     NameCase{"CaseMatters", "Red", "red", false},
+                    NameCase{"EightSame", "Rotation", "Rotation", true},
+                    NameCase{"EightMiddleDiffers", "Rotation", "Rotatien", false},
+                    NameCase{"SixteenLastDiffers", "Background Colou", "Background Colow", false},
+                    NameCase{"SeventeenSame", "Background Colour", "Background Colour", true},
+                    NameCase{"LongMiddleDiffers", "Perspective Camera Position X", "Perspective Camera Pasition X",
+                             false},
+                    NameCase{"FourLastDiffers", "Mode", "Modf", false},
                     NameCase{"EmbeddedNul", std::string("a\0b", 3), std::string_view("a\0c", 3), false}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
