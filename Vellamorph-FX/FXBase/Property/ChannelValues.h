@@ -17,8 +17,8 @@ public:
     ChannelValues& operator=(const ChannelValues&) = delete;
 
     size_t size() const { return m_size; }
-    float* data() { return m_heap ? m_heap.get() : m_inline; }
-    const float* data() const { return m_heap ? m_heap.get() : m_inline; }
+    float* data() { return m_data; }
+    const float* data() const { return m_data; }
     float& operator[](size_t i) { return data()[i]; }
     const float& operator[](size_t i) const { return data()[i]; }
     float* begin() { return data(); }
@@ -31,6 +31,8 @@ public:
         std::swap(m_size, other.m_size);
         std::swap(m_heap, other.m_heap);
         std::swap(m_inline, other.m_inline);
+        Point();
+        other.Point();
     }
 
 private:
@@ -39,11 +41,16 @@ private:
         m_size = count;
         if (count > kInline)
             m_heap = std::make_unique<float[]>(count);
-        std::fill_n(data(), count, value);
+        Point();
+        std::fill_n(m_data, count, value);
     }
+
+    // Every access goes through the storage pointer: kept instead of chosen each time.
+    void Point() { m_data = m_heap ? m_heap.get() : m_inline; }
 
     size_t m_size = 0;
     std::unique_ptr<float[]> m_heap;
+    float* m_data = m_inline;
     float m_inline[kInline];
 };
 

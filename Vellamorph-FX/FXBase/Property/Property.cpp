@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace Vellamorph::FXBase {
@@ -39,9 +40,9 @@ int CurveAxis(const std::string& name)
 {
     const size_t n = name.size();
     const auto axisLetter = [](char c) { return c == 'X' ? 0 : c == 'Y' ? 1 : c == 'Z' ? 2 : -1; };
-    if (n == 10 && name.compare(0, 9, "Position ") == 0)
+    if (n == 10 && std::memcmp(name.data(), "Position ", 9) == 0)
         return axisLetter(name[9]);
-    if (n == 7 && name.compare(0, 6, "Scale ") == 0)
+    if (n == 7 && std::memcmp(name.data(), "Scale ", 6) == 0)
         return axisLetter(name[6]);
     int axis = -1;
     for (size_t at = n < 10 ? std::string::npos : name.find("Rotation "); at != std::string::npos && at + 9 < n;

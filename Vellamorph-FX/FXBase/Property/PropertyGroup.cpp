@@ -266,14 +266,14 @@ PropertyGroup* PropertyGroup::FindSubGroupByAlias(const std::string& alias) cons
 
 void PropertyGroup::RemoveAll(bool detach)
 {
-    std::vector<PropertyGroup*> groups;
+    PooledList<PropertyGroup> groups;
     groups.swap(subGroups);
     for (PropertyGroup* g : groups) {
         if (detach)
             Detach(g);
         g->Release();
     }
-    std::vector<Property*> props;
+    PooledList<Property> props;
     props.swap(properties);
     for (Property* p : props) {
         if (detach && p->group == this)
@@ -523,7 +523,7 @@ bool PropertyGroup::LoadXml(DocumentLoadContext* context)
                 VM_ASSERT_FAILED("false") << "invalid property";
                 return true;
             }
-            if (Property* p = FindPropertyStr(propertyName))
+            if (Property* p = FindProperty(propertyName))
                 p->LoadXml(context);
         }
         return true;

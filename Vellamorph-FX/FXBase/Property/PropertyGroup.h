@@ -4,6 +4,7 @@
 // a subtree carries the manager of its top-level group. Lookups are exact and return the
 // first match. Reference counted; a new group holds one reference for its creator.
 #include "Vellamorph-Core/Core/System/RefCounter.h"
+#include "Vellamorph-FX/FXBase/Property/PooledList.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyPool.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNode.h"
 
@@ -119,8 +120,8 @@ public:
 
     std::string name;
     std::vector<std::string> aliases;
-    std::vector<PropertyGroup*> subGroups;
-    std::vector<Property*> properties;
+    PooledList<PropertyGroup> subGroups;
+    PooledList<Property> properties;
     bool expanded = true;
     bool visible = true;
     PropertyManager* manager = nullptr;

@@ -102,7 +102,7 @@ bool PropertyManager::DeleteGroup(PropertyGroup* group)
 
 void PropertyManager::RemoveAllGroups()
 {
-    std::vector<PropertyGroup*> groups;
+    PooledList<PropertyGroup> groups;
     groups.swap(m_groups);
     for (PropertyGroup* g : groups) {
         g->SetOwner(nullptr, true);

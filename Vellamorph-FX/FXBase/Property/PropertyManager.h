@@ -4,6 +4,7 @@
 // operations node constructors call: each property goes to the end of its group, a group is
 // created at the end of the list the first time a declaration names it. Holds one
 // reference on each group. Owner node: whoever answers property-UI questions (not owned).
+#include "Vellamorph-FX/FXBase/Property/PooledList.h"
 #include "Vellamorph-FX/FXBase/TreeNode/TreeNode.h"
 
 #include <cstdint>
@@ -100,7 +101,7 @@ private:
     PropertyGroup* FindOrCreateGroup(std::string_view groupName);
     PropertyGroup* FindOrCreateSubGroup(const std::string& groupName, const std::string& subGroupName);
 
-    std::vector<PropertyGroup*> m_groups;
+    PooledList<PropertyGroup> m_groups;
     Node* m_ownerNode = nullptr;
 };
 

@@ -9,6 +9,8 @@
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 #include "Vellamorph-FX/FXBase/Application/NumericConversion.h"
+#include "Vellamorph-FX/FXBase/Property/DeclaredText.h"
+#include "Vellamorph-FX/FXBase/Property/NamedLookup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
 
 #include <algorithm>
@@ -50,10 +52,8 @@ float ParseFloatToken(const char* begin, const char* end, bool* plain = nullptr)
 // them instead of reading the text again. Only short texts of plain decimals are kept.
 struct DefaultShape {
     static constexpr size_t kMaxText = 30;
-    bool used = false;
-    bool integer = false;
-    uint8_t nameLength = 0;
-    uint8_t textLength = 0;
+    // Lengths and kind in one word, so a slot is ruled out by one compare; 0 while unused.
+    uint32_t key = 0;
     char name[kMaxText] = {};
     char text[kMaxText] = {};
     uint32_t count = 0;
@@ -61,36 +61,16 @@ struct DefaultShape {
     float rangeMin = 0.0f;
     float rangeMax = 0.0f;
 
-    bool Matches(const std::string& n, const char* t, size_t length, bool isInt) const
+    // nameLength and textLength at most kMaxText.
+    static uint32_t Key(size_t nameLength, size_t textLength, bool isInt)
     {
-        return used && integer == isInt && nameLength == n.size() && textLength == length &&
-               SameBytes(name, n.data(), nameLength) && SameBytes(text, t, length);
+        return (1u << 24) | (isInt ? 1u << 16 : 0u) | static_cast<uint32_t>(nameLength << 8) |
+               static_cast<uint32_t>(textLength);
     }
 
-    // Equality of two runs of n <= kMaxText bytes; the short ones, the usual, by whole words.
-    static bool SameBytes(const char* a, const char* b, size_t n)
+    bool Matches(uint32_t wanted, const char* n, size_t nameLength, const char* t, size_t length) const
     {
-        const auto load8 = [](const char* p) {
-            uint64_t v;
-            std::memcpy(&v, p, sizeof v);
-            return v;
-        };
-        const auto load4 = [](const char* p) {
-            uint32_t v;
-            std::memcpy(&v, p, sizeof v);
-            return v;
-        };
-        if (n >= 8 && n <= 16)
-            return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
-        if (n >= 4 && n < 8)
-            return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
-        if (n < 4) {
-            for (size_t i = 0; i < n; ++i)
-                if (a[i] != b[i])
-                    return false;
-            return true;
-        }
-        return std::memcmp(a, b, n) == 0;
+        return key == wanted && SameBytes(name, n, nameLength) && SameBytes(text, t, length);
     }
 };
 
@@ -227,15 +207,18 @@ bool PropertyNumber::InitFromText(const std::string& propertyName, const std::st
 bool PropertyNumber::InitFromText(const char* propertyName, const char* text, bool integer)
 {
     isInt = integer;
-    name.assign(propertyName ? propertyName : "");
-    defaultText.assign(text ? text : "");
+    AssignDeclaredText(name, propertyName);
+    AssignDeclaredText(defaultText, text);
     return ReadDefault(name, defaultText.c_str(), defaultText.size());
 }
 
 bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* text, size_t length)
 {
+    const size_t nameLength = propertyName.size();
+    if (nameLength > DefaultShape::kMaxText || length > DefaultShape::kMaxText)
+        return ReadNewDefault(propertyName, text, length);
     const DefaultShape& shape = ShapeSlot(propertyName, text, length);
-    if (!shape.Matches(propertyName, text, length, isInt))
+    if (!shape.Matches(DefaultShape::Key(nameLength, length, isInt), propertyName.data(), nameLength, text, length))
         return ReadNewDefault(propertyName, text, length);
     rangeMin = initialRangeMin = shape.rangeMin;
     rangeMax = initialRangeMax = shape.rangeMax;
@@ -315,10 +298,7 @@ bool PropertyNumber::ReadNewDefault(const std::string& propertyName, const char*
     if (plain && count <= kMinStorage && propertyName.size() <= DefaultShape::kMaxText &&
         length <= DefaultShape::kMaxText) {
         DefaultShape& shape = ShapeSlot(propertyName, text, length);
-        shape.used = true;
-        shape.integer = isInt;
-        shape.nameLength = static_cast<uint8_t>(propertyName.size());
-        shape.textLength = static_cast<uint8_t>(length);
+        shape.key = DefaultShape::Key(propertyName.size(), length, isInt);
         std::memcpy(shape.name, propertyName.data(), propertyName.size());
         std::memcpy(shape.text, text, length);
         shape.count = count;

@@ -1,5 +1,7 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyString.h"
 
+#include "Vellamorph-FX/FXBase/Property/DeclaredText.h"
+
 namespace Vellamorph::FXBase {
 
 bool PropertyString::Init(const std::string& propertyName, const std::string& defaultValue, std::string* variable)
@@ -13,8 +15,8 @@ bool PropertyString::Init(const std::string& propertyName, const std::string& de
 
 bool PropertyString::Init(const char* propertyName, const char* defaultValue, std::string* variable)
 {
-    name.assign(propertyName ? propertyName : "");
-    defaultText.assign(defaultValue ? defaultValue : "");
+    AssignDeclaredText(name, propertyName);
+    AssignDeclaredText(defaultText, defaultValue);
     value = defaultText;
     boundVariable = variable;
     return true;
