@@ -1,6 +1,7 @@
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
 
 #include "tests/Support/LogCapture.h"
+#include "tests/Vellamorph-Core/Core/System/XmlCallText.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,7 @@ public:
     bool ProcessElement(const char* name, int32_t count, const char** attributes, const char* data,
                         int32_t line) override
     {
-        std::string call = std::string("E:") + name;
-        for (int32_t i = 0; i + 1 < count; i += 2)
-            call += std::string(",") + attributes[i] + "=" + attributes[i + 1];
-        if (data)
-            call += std::string(" '") + data + "'";
-        call += "@" + std::to_string(line);
+        const std::string call = TestSupport::XmlElementCall(name, count, attributes, data, line);
         Add(call);
         if (buffer) {
             pointersInside = pointersInside && buffer->Holds(name) && (!data || buffer->Holds(data));

@@ -2,6 +2,8 @@
 
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
 
+#include "tests/Vellamorph-Core/Core/System/XmlCallText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,12 +24,7 @@ public:
     bool ProcessElement(const char* name, int32_t count, const char** attributes, const char* data,
                         int32_t line) override
     {
-        std::string call = std::string("E:") + name;
-        for (int32_t i = 0; i + 1 < count; i += 2)
-            call += std::string(",") + attributes[i] + "=" + attributes[i + 1];
-        if (data)
-            call += std::string(" '") + data + "'";
-        call += "@" + std::to_string(line);
+        const std::string call = TestSupport::XmlElementCall(name, count, attributes, data, line);
         if (decoded) {
             uint32_t length = 0;
             std::memcpy(&length, decoded, sizeof length);
