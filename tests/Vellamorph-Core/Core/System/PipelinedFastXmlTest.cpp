@@ -1,7 +1,6 @@
 #include "Vellamorph-Core/Core/System/PipelinedFastXml.h"
 
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
-
 #include "tests/Vellamorph-Core/Core/System/XmlCallText.h"
 
 #include <gtest/gtest.h>
