@@ -56,7 +56,12 @@ const std::string& ClassIdOf(Node* node)
 
 } // namespace
 
-Scene::Scene() : id(g_idCounter++), globalNodes(new GlobalNodes(this)) {}
+// The counter stops at its largest value, as raising it past a loaded id does.
+Scene::Scene() : id(g_idCounter), globalNodes(new GlobalNodes(this))
+{
+    if (g_idCounter != INT32_MAX)
+        ++g_idCounter;
+}
 
 Scene::~Scene()
 {

@@ -158,8 +158,7 @@ TEST(DocumentScenes, ClearingTheDocumentStopsTheLayersOfScenesItHeldLast)
     auto* document = new Document();
     auto* scene = new Scene();
     Layer* layer = NewLayer("L", {{0, 10}});
-    auto* node = new TestEffect();
-    node->AddRef();
+    auto* node = new TestEffect();  // the creator's reference keeps it past the document
     layer->AddNode(node);
     scene->AddLayer(layer);
     document->AddScene(scene);

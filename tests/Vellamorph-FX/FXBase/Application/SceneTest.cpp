@@ -62,6 +62,20 @@ TEST(SceneBasics, IdsComeFromOneCounterAndLoadedIdsRaiseIt)
     s->Release();
 }
 
+TEST(SceneBasics, CounterAtItsTopStaysThere)
+{
+    const int32_t before = Scene::GetIdCounter();
+    Scene::SetIdCounter(INT32_MAX);
+    auto* first = new Scene();
+    auto* second = new Scene();
+    EXPECT_EQ(first->id, INT32_MAX);
+    EXPECT_EQ(second->id, INT32_MAX);
+    EXPECT_EQ(Scene::GetIdCounter(), INT32_MAX);
+    first->Release();
+    second->Release();
+    Scene::SetIdCounter(before);
+}
+
 TEST_F(SceneTest, StartAndEndSpanTheLayers)
 {
     EXPECT_EQ(scene->GetStart(), 0);

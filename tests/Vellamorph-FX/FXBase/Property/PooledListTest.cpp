@@ -6,6 +6,8 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyPool.h"
 
+#include "Vellamorph-Core/Core/System/BlockPool.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -54,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PooledListLength,
 TEST(PooledList, StorageOfPooledSizesComesFromThePropertyPool)
 {
     // Four entries fill one pool block; once freed, the pool hands out that block again.
+    if (!Core::kBlockPoolEnabled)
+        GTEST_SKIP() << "address sanitizer builds keep pooled objects on the heap";
     void* storage = nullptr;
     {
         PooledList<Item> list;

@@ -1,5 +1,7 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyPool.h"
 
+#include "Vellamorph-Core/Core/System/BlockPool.h"
+
 #include "PropertyTestSupport.h"
 
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
@@ -46,7 +48,8 @@ TEST_P(PoolSize, AFreedBlockIsHandedOutAgain)
     void* first = PropertyPool::Allocate(size);
     PropertyPool::Free(first, size);
     void* second = PropertyPool::Allocate(size);
-    if (size <= PropertyPool::kLargestPooled) {
+    // Address sanitizer builds hand every block to the heap instead.
+    if (size <= PropertyPool::kLargestPooled && Core::kBlockPoolEnabled) {
         EXPECT_EQ(second, first);
     }
     PropertyPool::Free(second, size);
@@ -65,8 +68,11 @@ TEST(PropertyPool, FreeingNullDoesNothing)
     PropertyPool::Free(nullptr, 100000);
     void* block = PropertyPool::Allocate(64);
     PropertyPool::Free(block, 64);
-    EXPECT_EQ(PropertyPool::Allocate(64), block);
-    PropertyPool::Free(block, 64);
+    void* again = PropertyPool::Allocate(64);
+    if (Core::kBlockPoolEnabled) {
+        EXPECT_EQ(again, block);
+    }
+    PropertyPool::Free(again, 64);
 }
 
 // A property kind too large for the pool comes from the heap and goes back there.
