@@ -83,7 +83,14 @@ public:
     bool isInt = false;
     uint32_t numChannels = 0;
     void* boundVariable = nullptr;
-    ChannelValues values;  // at least 16 entries, zero beyond numChannels
+    // At least 16 entries, zero beyond numChannels. Its padding holds the bound count.
+    [[no_unique_address]] ChannelValues values;
+
+private:
+    // Entries of the bound variable, fixed when the variable is bound.
+    uint32_t m_boundCount = 0;
+
+public:
     float rangeMin = 0.0f;
     float rangeMax = 1.0f;
     float initialRangeMin = 0.0f;
@@ -112,8 +119,6 @@ private:
     // text is NUL-terminated after length bytes.
     void SetValueFromChars(const char* text, size_t length);
 
-    // Entries of the bound variable, fixed when the variable is bound.
-    uint32_t m_boundCount = 0;
     std::unique_ptr<std::vector<RecordedSlot>> m_recordedValues;
 };
 
