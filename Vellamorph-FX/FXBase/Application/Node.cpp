@@ -1,5 +1,6 @@
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 
+#include "Vellamorph-Core/Core/System/BlockPool.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentSelection.h"
@@ -53,6 +54,39 @@ bool SubTreeContains(const Node* root, const Node* target)
     return false;
 }
 
+constexpr size_t kNodeSizeClasses = Node::kLargestPooled / Node::kPoolGranule;
+
+// One block pool per size class, never destroyed: nodes released while static objects are
+// torn down still find their pool.
+Core::BlockPool& NodeSizeClass(size_t index)
+{
+    struct Pools {
+        alignas(Core::BlockPool) unsigned char storage[kNodeSizeClasses][sizeof(Core::BlockPool)];
+        Core::BlockPool* pools[kNodeSizeClasses];
+    };
+    static Pools* const classes = [] {
+        static Pools made;
+        for (size_t i = 0; i < kNodeSizeClasses; ++i)
+            made.pools[i] = ::new (made.storage[i]) Core::BlockPool((i + 1) * Node::kPoolGranule);
+        return &made;
+    }();
+    return *classes->pools[index];
+}
+
+// The empty slabs go back to the heap at exit.
+struct NodePoolExitRelease {
+    ~NodePoolExitRelease()
+    {
+        for (size_t i = 0; i < kNodeSizeClasses; ++i)
+            NodeSizeClass(i).ReleaseEmptySlabs();
+    }
+} g_nodePoolExitRelease;
+
+bool PooledNodeSize(size_t size)
+{
+    return Core::kBlockPoolEnabled && size != 0 && size <= Node::kLargestPooled;
+}
+
 bool OnMirrorWalk(const Node* node)
 {
     const auto& walk = MirrorWalk();
@@ -61,11 +95,29 @@ bool OnMirrorWalk(const Node* node)
 
 } // namespace
 
+void* Node::operator new(size_t size)
+{
+    if (!PooledNodeSize(size))
+        return ::operator new(size);
+    return NodeSizeClass((size - 1) / kPoolGranule).Allocate();
+}
+
+void Node::operator delete(void* block, size_t size)
+{
+    if (!block)
+        return;
+    if (!PooledNodeSize(size)) {
+        ::operator delete(block);
+        return;
+    }
+    NodeSizeClass((size - 1) / kPoolGranule).Free(block);
+}
+
+// A new node has no input groups or connections to clear.
 Node::Node()
 {
     m_time.SetNode(this);
     SetOwnerNode(this);
-    ClearInputConnections();
 }
 
 Node::~Node()

@@ -12,8 +12,10 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyManager.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -84,6 +86,19 @@ public:
 
     Node();
     ~Node() override;
+
+    // Made by the thousand while a project loads: blocks of up to kLargestPooled bytes come
+    // from block pools of 64-byte size classes (so each node starts a cache line), larger
+    // ones from the heap.
+    static constexpr size_t kPoolGranule = 64;
+    static constexpr size_t kLargestPooled = 64 * kPoolGranule;
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+    static void* operator new(size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* block, size_t size, std::align_val_t alignment)
+    {
+        ::operator delete(block, size, alignment);
+    }
 
     // ---- property-manager side ----
     int32_t GetTreeNodeType() const override { return kNode; }

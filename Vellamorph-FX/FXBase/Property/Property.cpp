@@ -91,7 +91,9 @@ Property::Property() = default;
 
 Property::~Property()
 {
-    for (const BoundEnvelope& bound : m_envelopes.list) {
+    if (!m_envelopes)
+        return;
+    for (const BoundEnvelope& bound : m_envelopes->list) {
         bound.envelope->SetKeyframes(nullptr, bound.envelope->defaultValue, bound.channel);
         bound.envelope->source = nullptr;
     }
@@ -485,26 +487,30 @@ void Property::BindEnvelope(Core::Envelope* envelope, uint32_t channel, float de
 {
     if (!envelope)
         return;
-    if (envelope->source && envelope->source != &m_envelopes)
+    if (!m_envelopes)
+        m_envelopes = std::make_unique<EnvelopeLinks>();
+    if (envelope->source && envelope->source != m_envelopes.get())
         envelope->source->ForgetEnvelope(envelope);
-    envelope->source = &m_envelopes;
+    envelope->source = m_envelopes.get();
     envelope->SetKeyframes(keyframes.get(), defaultValue, channel);
-    for (BoundEnvelope& bound : m_envelopes.list) {
+    for (BoundEnvelope& bound : m_envelopes->list) {
         if (bound.envelope == envelope) {
             bound.channel = channel;
             return;
         }
     }
-    m_envelopes.list.push_back({envelope, channel});
+    m_envelopes->list.push_back({envelope, channel});
 }
 
 void Property::UnbindEnvelope(Core::Envelope* envelope)
 {
-    for (auto it = m_envelopes.list.begin(); it != m_envelopes.list.end(); ++it) {
+    if (!m_envelopes)
+        return;
+    for (auto it = m_envelopes->list.begin(); it != m_envelopes->list.end(); ++it) {
         if (it->envelope == envelope) {
             envelope->SetKeyframes(nullptr, envelope->defaultValue, it->channel);
             envelope->source = nullptr;
-            m_envelopes.list.erase(it);
+            m_envelopes->list.erase(it);
             return;
         }
     }
@@ -512,7 +518,9 @@ void Property::UnbindEnvelope(Core::Envelope* envelope)
 
 void Property::RebindEnvelopes()
 {
-    for (const BoundEnvelope& bound : m_envelopes.list)
+    if (!m_envelopes)
+        return;
+    for (const BoundEnvelope& bound : m_envelopes->list)
         bound.envelope->SetKeyframes(keyframes.get(), bound.envelope->defaultValue, bound.channel);
 }
 

@@ -138,26 +138,25 @@ public:
     // The process-wide counter of palette curve colours.
     static uint32_t& CurveColourCounter();
 
+    // Fields ordered for size: the flag word sits in the reference counter's tail padding and
+    // the last byte leaves room for a derived class's first fields.
+    uint32_t flags = 2;
     std::string name;
+    std::string defaultText;
     std::string displayName;
     std::vector<std::string> aliases;
-    PropertyGroup* group = nullptr;
-    std::unique_ptr<Core::Keyframe> keyframes;
-    std::string defaultText;
     int32_t editHeight = 100;
     int32_t editorTag = 0;
     uint32_t curveColour = 0xAAAAAAAAu;
     int32_t artnetLocation = -1;
     float artnetMinVal = 0.0f;
     float artnetMaxVal = 1.0f;
-    uint32_t flags = 2;
-    ExposureRecords exposure;
-    std::unique_ptr<PropertyInstanceInfo> instanceInfo;
     float userMin = -1000.0f;
     float userMax = 1000.0f;
     float exposeRangeMin = 3.4028235e38f;
     float exposeRangeMax = -3.4028235e38f;
-    bool transferable = true;
+    ExposureRecords exposure;
+    std::unique_ptr<PropertyInstanceInfo> instanceInfo;
 
 private:
     struct BoundEnvelope {
@@ -178,7 +177,13 @@ private:
     bool LoadKeyframes(DocumentLoadContext* context, Core::XmlNode* element);
     void WriteElement(Core::Stream& stream);
 
-    EnvelopeLinks m_envelopes;
+    // Made when the first envelope is bound: most properties never drive one.
+    std::unique_ptr<EnvelopeLinks> m_envelopes;
+
+public:
+    PropertyGroup* group = nullptr;
+    std::unique_ptr<Core::Keyframe> keyframes;
+    bool transferable = true;
 };
 
 } // namespace Vellamorph::FXBase

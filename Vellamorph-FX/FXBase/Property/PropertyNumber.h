@@ -79,10 +79,11 @@ public:
     void SetValueFromString(const std::string& text) override;
     void* GetBoundVariable() const override { return boundVariable; }
 
-    uint32_t numChannels = 0;
-    ChannelValues values;  // at least 16 entries, zero beyond numChannels
+    // isInt and numChannels fill the property's tail padding.
     bool isInt = false;
+    uint32_t numChannels = 0;
     void* boundVariable = nullptr;
+    ChannelValues values;  // at least 16 entries, zero beyond numChannels
     float rangeMin = 0.0f;
     float rangeMax = 1.0f;
     float initialRangeMin = 0.0f;
