@@ -45,6 +45,7 @@
 #include "Vellamorph-FX/FXBase/Resource/ResourceImporter.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <iterator>
@@ -58,7 +59,7 @@ namespace Vellamorph::FXBase {
 
 namespace {
 
-const std::pair<const char*, ScriptElement> kElementNames[] = {
+constexpr std::pair<const char*, ScriptElement> kElementNames[] = {
     {"asset", ScriptElement::Asset},
     {"author", ScriptElement::Author},
     {"authordata", ScriptElement::AuthorData},
@@ -120,39 +121,66 @@ const std::pair<const char*, ScriptElement> kElementNames[] = {
     {"xrefdocument", ScriptElement::XRefDocument},
 };
 
-// Element names bucketed by length: a tag is compared only with the few names of its length.
+// Element names in a small open-addressed table keyed by the name's first eight bytes,
+// folded, and its length: a tag costs one pass over its name and, nearly always, one compare.
+// Every listed name is lower-case letters, and a byte folds to one of those only when it is
+// that letter in either case, so equal folded bytes are what NameIs would accept.
 constexpr size_t kLongestElementName = 32;
+constexpr uint32_t kElementSlots = 256;
+
+constexpr uint32_t ElementSlot(uint64_t head, size_t length)
+{
+    return static_cast<uint32_t>(((head ^ length) * 0x9E3779B97F4A7C15ull) >> 56);
+}
+
+struct ElementSlotEntry {
+    uint64_t head = 0;  // the first eight bytes, folded, first byte lowest
+    uint8_t length = 0;
+    uint8_t entry = 0;  // index into kElementNames plus one, 0 when empty
+};
+
+constexpr std::array<ElementSlotEntry, kElementSlots> kElementTable = [] {
+    std::array<ElementSlotEntry, kElementSlots> t{};
+    for (size_t i = 0; i < std::size(kElementNames); ++i) {
+        uint64_t head = 0;
+        size_t length = 0;
+        for (const char* p = kElementNames[i].first; *p; ++p, ++length)
+            if (length < 8)
+                head |= uint64_t{static_cast<unsigned char>(*p)} << (8 * length);
+        uint32_t slot = ElementSlot(head, length);
+        while (t[slot].entry)
+            slot = (slot + 1) & (kElementSlots - 1);
+        t[slot] = ElementSlotEntry{head, static_cast<uint8_t>(length), static_cast<uint8_t>(i + 1)};
+    }
+    return t;
+}();
 
 ScriptElement Classify(const char* name)
 {
-    struct Buckets {
-        uint8_t first[kLongestElementName + 1] = {};
-        uint8_t count[kLongestElementName + 1] = {};
-        uint8_t order[std::size(kElementNames)] = {};
-    };
-    static const Buckets buckets = [] {
-        Buckets b;
-        uint8_t next = 0;
-        for (size_t length = 1; length <= kLongestElementName; ++length) {
-            b.first[length] = next;
-            for (size_t i = 0; i < std::size(kElementNames); ++i) {
-                if (std::strlen(kElementNames[i].first) == length) {
-                    b.order[next++] = static_cast<uint8_t>(i);
-                    ++b.count[length];
-                }
-            }
-        }
-        return b;
-    }();
+    uint64_t head = 0;
     size_t length = 0;
-    while (name[length]) {
-        if (++length > kLongestElementName)
-            return ScriptElement::Other;
+    for (; length < 8; ++length) {
+        const unsigned char c = static_cast<unsigned char>(name[length]);
+        if (!c)
+            break;
+        head |= uint64_t{c | 0x20u} << (8 * length);
     }
-    const uint8_t first = buckets.first[length];
-    for (uint8_t i = 0; i < buckets.count[length]; ++i) {
-        const auto& entry = kElementNames[buckets.order[first + i]];
-        if (NameIs(name, entry.first))
+    if (length == 8) {
+        while (name[length]) {
+            if (++length > kLongestElementName)
+                return ScriptElement::Other;
+        }
+    }
+    for (uint32_t slot = ElementSlot(head, length); kElementTable[slot].entry;
+         slot = (slot + 1) & (kElementSlots - 1)) {
+        const ElementSlotEntry& candidate = kElementTable[slot];
+        if (candidate.head != head || candidate.length != length)
+            continue;
+        const auto& entry = kElementNames[candidate.entry - 1];
+        size_t i = 8;
+        while (i < length && (static_cast<unsigned char>(name[i]) | 0x20u) == static_cast<unsigned char>(entry.first[i]))
+            ++i;
+        if (i >= length)
             return entry.second;
     }
     return ScriptElement::Other;
@@ -1410,7 +1438,7 @@ void DocXmlInterface::EndProperty()
     m_property = nullptr;
 }
 
-bool DocXmlInterface::PlanProperty(int32_t count, const char** a, PropertyPlan& out)
+bool DocXmlInterface::PlanProperty(int32_t count, const char** a, PropertyPlan& out, uint8_t& instance)
 {
     // Value indices are kept in 16 bits.
     if (count < 2 || count > 0xFFFF || !a[1])
@@ -1419,10 +1447,16 @@ bool DocXmlInterface::PlanProperty(int32_t count, const char** a, PropertyPlan& 
     if (length > UINT32_MAX)
         return false;
     out.nameLength = static_cast<uint32_t>(length);
+    // The first instance attribute marks the element, wherever it stands.
+    const char* instanceText = NameIsLiteral(a[0], "instance") ? a[1] : nullptr;
     for (int32_t i = 2; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
         PropertyPlan::Action action{PropertyPlan::kValue, 0, static_cast<uint16_t>(i + 1), 0.0f};
+        if (!instanceText && NameIsLiteral(k, "instance")) {
+            instanceText = v;
+            continue;
+        }
         if (NameIsLiteral(k, "value")) {
             const char* stop;
             if (v && Core::TryParsePlainDecimalFloat(v, action.number, stop) && *stop == '\0')
@@ -1442,6 +1476,7 @@ bool DocXmlInterface::PlanProperty(int32_t count, const char** a, PropertyPlan& 
             return false;
         out.action[out.actions++] = action;
     }
+    instance = instanceText && ReadInt(instanceText) != 0 ? 1 : 0;
     return true;
 }
 
@@ -1571,9 +1606,10 @@ uint32_t DocXmlInterface::DecodeAhead(const char* name, int32_t count, const cha
     void* record = decoded + 1;
     switch (decoded->element) {
     case ScriptElement::Property: case ScriptElement::PRP:
-        decoded->instance = IsInstanceProperty(count, a) ? 1 : 0;
-        if (!PlanProperty(count, a, *new (record) PropertyPlan()))
+        if (!PlanProperty(count, a, *new (record) PropertyPlan(), decoded->instance)) {
+            decoded->instance = IsInstanceProperty(count, a) ? 1 : 0;
             return sizeof(DecodedElement);
+        }
         decoded->planned = 1;
         return sizeof(DecodedElement) + sizeof(PropertyPlan);
     case ScriptElement::Key:

@@ -190,7 +190,8 @@ private:
         uint8_t hasPre = 0, hasPost = 0;
         int32_t pre = 0, post = 0;
     };
-    static bool PlanProperty(int32_t count, const char** a, PropertyPlan& out);
+    // Also answers whether the element is marked as an instance's own copy.
+    static bool PlanProperty(int32_t count, const char** a, PropertyPlan& out, uint8_t& instance);
     static void PlanEffect(int32_t count, const char** a, EffectPlan& out);
     static void PlanSegment(int32_t count, const char** a, SegmentPlan& out);
     static void PlanKeyframe(int32_t count, const char** a, KeyframePlan& out);
