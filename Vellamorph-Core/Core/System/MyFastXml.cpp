@@ -254,6 +254,33 @@ bool MyFastXml::Scan(char* text, Sink& sink)
                 }
                 if (count == 2 * kMaxAttributes)
                     return Fail(kErrTooManyAttributes);
+#if defined(__SSE2__)
+                // Most attributes are name="value" within 16 bytes: one load finds the '=',
+                // the quote right after it and the closing quote.
+                if (m_limit - p >= 16) {
+                    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i stop = _mm_or_si128(
+                        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))),
+                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('=')));
+                    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+                    const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
+                    const int equals = stops ? __builtin_ctz(stops) : 16;
+                    if (equals < 15 && p[equals] == '=' && ((quotes >> (equals + 1)) & 1u)) {
+                        if (const unsigned closing = quotes >> (equals + 2)) {
+                            char* const value = p + equals + 2;
+                            char* const quote = value + __builtin_ctz(closing);
+                            p[equals] = 0;
+                            *quote = 0;
+                            attributes[count++] = p;
+                            attributes[count++] = value;
+                            p = quote + 1;
+                            if (*p == 0)
+                                return true;
+                            continue;
+                        }
+                    }
+                }
+#endif
                 char* attributeName = p;
                 p = Find<' ', '\t', '='>(p);
                 if (*p == 0)

@@ -33,10 +33,10 @@ public:
     int32_t GetLine() const { return m_line; }
 
 private:
-    enum CharClass : uint8_t { kOrdinary = 0, kEnd = 1, kBlank = 2, kTagEnd = 3, kNewline = 4 };
+    enum CharClass : uint8_t { kOrdinary = 0, kEnd = 1, kBlank = 2, kTagEnd = 4, kNewline = 8 };
 
     uint8_t ClassOf(char c) const { return m_classes[static_cast<uint8_t>(c)]; }
-    bool IsWhitespace(char c) const { return ClassOf(c) == kBlank || ClassOf(c) == kNewline; }
+    bool IsWhitespace(char c) const { return (ClassOf(c) & (kBlank | kNewline)) != 0; }
     char* SkipWhitespace(char* p);
     char* SkipWhitespaceRun(char* p);
     bool Fail(const char* message);
