@@ -2094,24 +2094,37 @@ bool Parse(DocXmlInterface& loader, char* text, uint64_t length, bool quiet)
 }
 
 // Large scripts are copied by several threads: a fresh buffer's first touch (page faults) and
-// the copy itself cost as much as a good part of the load.
+// the copy itself cost as much as a good part of the load. The text is cut into pieces that
+// every thread takes in turn, the calling thread too, so a helper that starts late on a busy
+// machine (or cannot be started) leaves its share to the others instead of holding up the load.
 void CopyInParts(char* destination, const char* source, uint64_t length)
 {
     constexpr uint64_t kPartBytes = 4u << 20;
     constexpr uint64_t kMaxParts = 4;
+    static constexpr uint64_t kPieceBytes = 512u << 10;
     const uint64_t parts = std::min<uint64_t>(kMaxParts, length / kPartBytes);
     if (parts < 2) {
         std::memcpy(destination, source, length);
         return;
     }
-    const uint64_t part = length / parts;
+    const uint64_t pieces = (length + kPieceBytes - 1) / kPieceBytes;
+    std::atomic<uint64_t> next{0};
+    auto copy = [&next, pieces, destination, source, length] {
+        for (uint64_t i = next.fetch_add(1, std::memory_order_relaxed); i < pieces;
+             i = next.fetch_add(1, std::memory_order_relaxed)) {
+            const uint64_t begin = i * kPieceBytes;
+            std::memcpy(destination + begin, source + begin, std::min(kPieceBytes, length - begin));
+        }
+    };
     std::vector<std::thread> helpers;
-    for (uint64_t i = 1; i < parts; ++i) {
-        const uint64_t begin = i * part;
-        const uint64_t size = i + 1 == parts ? length - begin : part;
-        helpers.emplace_back([=] { std::memcpy(destination + begin, source + begin, size); });
+    helpers.reserve(parts - 1);
+    try {
+        for (uint64_t i = 1; i < parts; ++i)
+            helpers.emplace_back(copy);
+    } catch (...) {
+        // Fewer helpers (no thread to be had): the pieces left are copied here.
     }
-    std::memcpy(destination, source, part);
+    copy();
     for (std::thread& helper : helpers)
         helper.join();
 }
