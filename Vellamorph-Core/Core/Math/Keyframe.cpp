@@ -466,20 +466,47 @@ float Keyframe::EvaluateBezier2D(const KeyframeKey* k0, const KeyframeKey* k1, f
     return Bezier(v0, v0 + k0->outHandleValue, v3 + k1->inHandleValue, v3, s);
 }
 
-const float* Keyframe::Evaluate(float time)
-{
-    if (m_rotation)
-        EvaluateRotation(time);
-    else
-        EvaluateScalar(time);
-    return m_values;
-}
-
 void Keyframe::EvaluateScalar(float time)
 {
+    // One channel inside the key range, keys found by walking (a load evaluates every track at
+    // its start, mostly on a key): no extension, no cycle offset, usually no interpolation.
+    const size_t count = m_keys.size();
+    if (m_numChannels == 1 && count >= 2 && m_lookupMode == kLinearWalk) {
+        const KeyframeKey* const* keys = m_keys.begin();
+        if (!(time < keys[0]->GetFTime()) && !(time > keys[count - 1]->GetFTime())) {
+            m_cycleOffsets[0] = 0.0f;
+            size_t start = 0;
+            while (start + 2 < count && keys[start + 1]->GetFTime() <= time)
+                ++start;
+            const KeyframeKey* k0 = keys[start];
+            if (time == k0->GetFTime()) {
+                m_values[0] = k0->value[0] + 0.0f;
+                return;
+            }
+            const KeyframeKey* k1 = k0->GetNext();
+            if (time == k1->GetFTime()) {
+                m_values[0] = k1->value[0] + 0.0f;
+                return;
+            }
+            EvaluateSpan(k0, time);
+            return;
+        }
+    }
+    EvaluateScalarGeneral(time);
+}
+
+void Keyframe::ClearCycleOffsets(uint32_t n)
+{
+    if (n == 1)
+        m_cycleOffsets[0] = 0.0f;
+    else
+        std::fill_n(m_cycleOffsets, n, 0.0f);
+}
+
+[[gnu::noinline]] void Keyframe::EvaluateScalarGeneral(float time)
+{
     const uint32_t n = m_numChannels;
-    for (uint32_t i = 0; i < n; ++i)
-        m_cycleOffsets[i] = 0.0f;
+    ClearCycleOffsets(n);
     const size_t count = m_keys.size();
     if (count == 0) {
         for (uint32_t i = 0; i < n; ++i)
@@ -559,7 +586,14 @@ void Keyframe::EvaluateScalar(float time)
         }
     }
 
-    const KeyframeKey* k0 = FindSegment(t);
+    EvaluateSpan(FindSegment(t), t);
+}
+
+// The values at t from the span starting at k0 (null: the cycle offsets alone), cycle offsets
+// added.
+[[gnu::noinline]] void Keyframe::EvaluateSpan(const KeyframeKey* k0, float t)
+{
+    const uint32_t n = m_numChannels;
     if (!k0) {
         for (uint32_t i = 0; i < n; ++i)
             m_values[i] = m_cycleOffsets[i];

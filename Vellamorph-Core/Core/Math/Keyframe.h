@@ -65,7 +65,14 @@ public:
     void SetPostBehaviour(int32_t behaviour) { m_postBehaviour = behaviour; }
 
     // Evaluates every channel and returns the current values.
-    const float* Evaluate(float time);
+    const float* Evaluate(float time)
+    {
+        if (m_rotation)
+            EvaluateRotation(time);
+        else
+            EvaluateScalar(time);
+        return m_values;
+    }
     const float* GetValues() const { return m_values; }
     const float* GetCycleOffsets() const { return m_cycleOffsets; }
     // Copies the override values into the current values and returns them.
@@ -101,10 +108,7 @@ public:
     static float EvaluateBezier2D(const KeyframeKey* key0, const KeyframeKey* key1, float time,
                                   uint32_t channel);
 
-    // Set by the document when a value changes at a frame without a key; consumers then take
-    // the override values instead of the curve.
-    bool overrideActive = false;
-    float overrideValues[kMaxNumKeyframeChannels] = {};
+    // overrideActive and overrideValues: declared with the other fields below.
 
 private:
     // The key pointer array: inline up to kInline keys, on the heap beyond.
@@ -141,21 +145,36 @@ private:
     };
 
     void EvaluateScalar(float time);
+    void EvaluateScalarGeneral(float time);
+    void EvaluateSpan(const KeyframeKey* k0, float t);
+    void ClearCycleOffsets(uint32_t n);
     void EvaluateRotation(float time);
     void SetRotationResult(const Quaternion& q);
 
+    // Memory order: what an evaluation reads (flags, counts, the key array) fills the first
+    // 64 bytes, then the results; the list ends and behaviours, used to edit, come last.
     bool m_rotation = false;
+
+public:
+    // Set by the document when a value changes at a frame without a key; consumers then take
+    // the override values instead of the curve.
+    bool overrideActive = false;
+
+private:
     uint32_t m_numChannels = 0;
+    int32_t m_lookupMode = kLinearWalk;
+    uint32_t m_numKeys = 0;
+    KeyArray m_keys;
     float m_values[kMaxNumKeyframeChannels] = {};
     float m_cycleOffsets[kMaxNumKeyframeChannels] = {};
-    uint32_t m_numKeys = 0;
     KeyframeKey* m_firstKey = nullptr;
-    int32_t m_preBehaviour = kConstant;
-    int32_t m_postBehaviour = kConstant;
-    KeyArray m_keys;
     // The last key appended or indexed: AddKey walks to the list's end from here.
     KeyframeKey* m_tail = nullptr;
-    int32_t m_lookupMode = kLinearWalk;
+    int32_t m_preBehaviour = kConstant;
+    int32_t m_postBehaviour = kConstant;
+
+public:
+    float overrideValues[kMaxNumKeyframeChannels] = {};
 };
 
 } // namespace Vellamorph::Core

@@ -8,6 +8,9 @@
 
 namespace Vellamorph::Core {
 
+// Whole cache lines: pool blocks then start on a line, and the first line holds the hot fields.
+static_assert(sizeof(KeyframeKey) % 64 == 0);
+
 namespace {
 BlockPoolExitRelease<KeyframeKey> g_keyPoolExitRelease;
 } // namespace

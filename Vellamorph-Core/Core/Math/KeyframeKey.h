@@ -59,33 +59,37 @@ public:
     // Every field copied, no links.
     KeyframeKey* Clone() const;
 
-    float value[kMaxNumKeyframeChannels] = {};
+    // Memory order: what appending, linking and evaluating read sits in the first 64 bytes
+    // (blocks are 64-byte aligned), so a key usually costs one cache line to walk or to evaluate.
+private:
+    KeyframeKey* m_next = nullptr;
+    KeyframeKey* m_prev = nullptr;
+    float m_time = 0.0f;
+    int32_t m_frame = 0;
+
+public:
     uint32_t numChannels = 0;
+    int32_t type = 10;
+    float value[kMaxNumKeyframeChannels] = {};
+    float easeIn = 0.0f;
+    float easeOut = 0.0f;
     float tension = 0.0f;
     float continuity = 0.0f;
     float bias = 0.0f;
-    int32_t type = 10;
-    float inTangent[4] = {};   // rotation sets: incoming control quaternion x, y, z, w
-    float outTangent[4] = {};  // rotation sets: outgoing control quaternion
     float inHandleValue = 0.0f;
     float outHandleValue = 0.0f;
     float inHandleTime = -1.0f;
     float outHandleTime = 1.0f;
+    float inTangent[4] = {};   // rotation sets: incoming control quaternion x, y, z, w
+    float outTangent[4] = {};  // rotation sets: outgoing control quaternion
+    float smoothness = 0.5f;
     bool stan = true;
     int32_t turns = 0;
     Quaternion rotation;
-    float easeIn = 0.0f;
-    float easeOut = 0.0f;
-    float smoothness = 0.5f;
 
 private:
     static uint32_t ClampChannels(uint32_t channels);
     void ResetFields(uint32_t channels);
-
-    KeyframeKey* m_next = nullptr;
-    KeyframeKey* m_prev = nullptr;
-    int32_t m_frame = 0;
-    float m_time = 0.0f;
 };
 
 } // namespace Vellamorph::Core

@@ -6,6 +6,10 @@
 // thread. Slabs whose blocks are all freed are kept for the next load (handing them back to
 // the heap only to fault the pages in again costs more than the load saves) until
 // ReleaseEmptySlabs, which runs at exit.
+// Each thread keeps a short list of blocks per pool, so most allocations and frees take no
+// lock: the list is refilled a few blocks at a time and, past a bound, handed back. Blocks on
+// a thread's list count as live until the list goes back to the pool, which happens when that
+// thread asks for a count, releases empty slabs, or ends.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -20,11 +24,7 @@ public:
     static constexpr size_t kMaxBlockBytes = kSlabBytes - kHeaderBytes;
 
     // Blocks of blockSize bytes (1 to kMaxBlockBytes, rounded up to 16), each aligned to 16.
-    explicit constexpr BlockPool(size_t blockSize)
-        : m_blockSize(blockSize <= 16 ? 16 : (blockSize + 15) & ~size_t(15)),
-          m_blocksPerSlab(kMaxBlockBytes / m_blockSize)
-    {
-    }
+    explicit BlockPool(size_t blockSize);
     // Frees the empty slabs; slabs still holding blocks are left to them.
     ~BlockPool();
     BlockPool(const BlockPool&) = delete;
@@ -34,11 +34,12 @@ public:
     void* Allocate();
     // p must come from this pool's Allocate; null is ignored.
     void Free(void* p);
-    // Returns the slabs without live blocks to the heap.
+    // Returns the slabs without live blocks to the heap (after the calling thread's list).
     void ReleaseEmptySlabs();
 
     size_t GetBlockSize() const { return m_blockSize; }
     size_t GetBlocksPerSlab() const { return m_blocksPerSlab; }
+    // The counts first take back the calling thread's list.
     size_t GetLiveBlocks() const;
     // Slabs held, the empty ones included.
     size_t GetSlabCount() const;
@@ -68,6 +69,22 @@ private:
         std::atomic<bool>& m_flag;
     };
 
+    struct ThreadList;
+    struct ThreadTable;
+    struct ThreadTableOwner;
+    // The calling thread's table: null before its first use and once its teardown began.
+    static thread_local ThreadTable* t_table;
+
+    // The locked forms. Allocate's may add a slab, so it takes the lock itself.
+    void* AllocateLocked();
+    void FreeLocked(void* p);
+    // The calling thread's list of this pool, bound to it; null when this thread has none.
+    ThreadList* CallerList() const;
+    [[gnu::noinline]] void* AllocateSlow();
+    [[gnu::noinline]] void FreeSlow(void* p);
+    // Hands the calling thread's list back.
+    void ReturnCallerList() const;
+    void ReturnList(ThreadList& list);
     // Adds an empty slab from the heap.
     void AddSlab();
     void PushAvailable(Slab* slab);
@@ -81,6 +98,8 @@ private:
     size_t m_liveBlocks = 0;
     size_t m_slabs = 0;
     size_t m_emptySlabs = 0;
+    // This pool's place in each thread's table of lists; kNoSlot: the pool takes the lock always.
+    uint32_t m_slot;
 };
 
 // Address sanitizer builds keep one heap block per object, so misuse stays visible to it.

@@ -1,5 +1,6 @@
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
 
+#include "Vellamorph-Core/Core/System/FastXmlEventQueue.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 
 #include <cstring>
@@ -60,7 +61,7 @@ MyFastXml::MyFastXml()
 MyFastXml::~MyFastXml()
 {
     m_text = nullptr;
-    m_end = nullptr;
+    m_limit = nullptr;
     m_error = nullptr;
 }
 
@@ -78,6 +79,39 @@ bool MyFastXml::Fail(const char* message)
     return false;
 }
 
+// The NUL is looked for in pieces just ahead of the scan rather than over the whole text
+// first: the scan can start at once, and each piece is still in the cache when scanned. The
+// search starts at the scan position (at or past the limit): behind it the scan may have
+// written NULs of its own.
+void MyFastXml::ExtendLimit(char* from)
+{
+    constexpr size_t kPiece = 16 * 1024;
+    const size_t n = strnlen(from, kPiece);
+    m_limit = from + n;
+    m_limitIsEnd = n < kPiece;
+}
+
+template <char... Cs>
+inline char* MyFastXml::Find(char* p)
+{
+    // From at or past the limit the block search answers p itself.
+    char* const hit = FindFirstOf<Cs...>(p, m_limit);
+    if (hit >= m_limit && !m_limitIsEnd) [[unlikely]]
+        return FindPastLimit<Cs...>(hit);
+    return hit;
+}
+
+template <char... Cs>
+char* MyFastXml::FindPastLimit(char* p)
+{
+    for (;;) {
+        ExtendLimit(p);
+        p = FindFirstOf<Cs...>(p, m_limit);
+        if (p != m_limit || m_limitIsEnd)
+            return p;
+    }
+}
+
 // Only CR counts a line, so LF-only texts stay on line 1 and CR LF texts count true lines.
 // Most calls pass nothing or one blank; line ends with their indentation take the block path.
 inline char* MyFastXml::SkipWhitespace(char* p)
@@ -92,7 +126,7 @@ inline char* MyFastXml::SkipWhitespace(char* p)
 char* MyFastXml::SkipWhitespaceRun(char* p)
 {
 #if defined(__SSE2__)
-    while (m_end - p >= 16) {
+    while (m_limit - p >= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i cr = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
         const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
@@ -110,6 +144,7 @@ char* MyFastXml::SkipWhitespaceRun(char* p)
         p += 16;
     }
 #endif
+    // Near the limit byte by byte: the NUL, not being whitespace, ends the run.
     while (IsWhitespace(*p)) {
         if (*p == '\r')
             ++m_line;
@@ -118,23 +153,52 @@ char* MyFastXml::SkipWhitespaceRun(char* p)
     return p;
 }
 
+namespace {
+
+// The scan's calls made to a client through its interface.
+class InterfaceSink {
+public:
+    explicit InterfaceSink(FastXmlInterface* callback) : m_callback(callback) {}
+    const char** Attributes() { return m_attributes; }
+    bool Element(const char* name, int32_t count, const char** attributes, const char* data, int32_t line)
+    {
+        return m_callback->ProcessElement(name, count, attributes, data, line);
+    }
+    bool Close(int32_t /*line*/) { return m_callback->ProcessClose(); }
+
+private:
+    FastXmlInterface* m_callback;
+    const char* m_attributes[2 * MyFastXml::kMaxAttributes];
+};
+
+} // namespace
+
 bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* callback)
+{
+    if (!callback) {
+        m_text = text;
+        m_line = 1;
+        m_error = nullptr;
+        VM_ASSERT_FAILED("callback") << "MyFastXml.ProcessXml: no callback";
+        return false;
+    }
+    InterfaceSink sink(callback);
+    return Scan(text, sink);
+}
+
+template <class Sink>
+bool MyFastXml::Scan(char* text, Sink& sink)
 {
     m_text = text;
     m_line = 1;
     m_error = nullptr;
-    if (!callback) {
-        VM_ASSERT_FAILED("callback") << "MyFastXml.ProcessXml: no callback";
-        return false;
-    }
     if (!text || *text != '<')
         return Fail(kErrNoStart);
 
-    // The end is found once so that runs can be scanned in blocks without passing it. Bytes
-    // are only ever written behind the scan position, so no NUL appears before it.
-    m_end = text + std::strlen(text);
-    char* const end = m_end;
-    const char* attributes[2 * kMaxAttributes];
+    // Bytes are only ever written behind the scan position, so no NUL appears before the
+    // limit. Every search below stops at the limit or the NUL (one of them, *p == 0).
+    m_limit = text + 1;
+    m_limitIsEnd = false;
     char* p = text + 1;
     if (*p == 0)
         return true;
@@ -148,8 +212,8 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
 
         // End tags and declarations: nothing in them is read.
         if (*p == '/' || *p == '?') {
-            p = FindFirstOf<'>'>(p, end);
-            if (!callback->ProcessClose())
+            p = Find<'>'>(p);
+            if (!sink.Close(m_line))
                 return Fail(kErrAborted);
             if (*p == 0)
                 return true;
@@ -158,10 +222,11 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
         }
 
         char* name = p;
-        p = FindFirstOf<' ', '\t', '>'>(p, end);
-        if (p == end)
+        p = Find<' ', '\t', '>'>(p);
+        if (*p == 0)
             return true;
 
+        const char** const attributes = sink.Attributes();
         int32_t count = 0;
         char close;      // the character that closed the tag
         char* afterTag;  // the position after it
@@ -169,7 +234,7 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
             *p = 0;
             if (p > name && (p[-1] == '/' || p[-1] == '?')) {
                 p[-1] = 0;
-                if (!callback->ProcessElement(name, 0, attributes, nullptr, m_line) || !callback->ProcessClose())
+                if (!sink.Element(name, 0, attributes, nullptr, m_line) || !sink.Close(m_line))
                     return Fail(kErrAborted);
                 ++p;
                 continue;
@@ -189,16 +254,43 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
                 }
                 if (count == 2 * kMaxAttributes)
                     return Fail(kErrTooManyAttributes);
+#if defined(__SSE2__)
+                // Most attributes are name="value" within 16 bytes: one load finds the '=',
+                // the quote right after it and the closing quote.
+                if (m_limit - p >= 16) {
+                    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i stop = _mm_or_si128(
+                        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))),
+                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('=')));
+                    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+                    const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
+                    const int equals = stops ? __builtin_ctz(stops) : 16;
+                    if (equals < 15 && p[equals] == '=' && ((quotes >> (equals + 1)) & 1u)) {
+                        if (const unsigned closing = quotes >> (equals + 2)) {
+                            char* const value = p + equals + 2;
+                            char* const quote = value + __builtin_ctz(closing);
+                            p[equals] = 0;
+                            *quote = 0;
+                            attributes[count++] = p;
+                            attributes[count++] = value;
+                            p = quote + 1;
+                            if (*p == 0)
+                                return true;
+                            continue;
+                        }
+                    }
+                }
+#endif
                 char* attributeName = p;
-                p = FindFirstOf<' ', '\t', '='>(p, end);
-                if (p == end)
+                p = Find<' ', '\t', '='>(p);
+                if (*p == 0)
                     return true;
                 const char terminator = *p;
                 *p++ = 0;
                 if (terminator != '=') {
                     // A name followed by blanks takes the value after the next '=', wherever it is.
-                    p = FindFirstOf<'='>(p, end);
-                    if (p == end)
+                    p = Find<'='>(p);
+                    if (*p == 0)
                         return true;
                     ++p;
                 }
@@ -208,8 +300,8 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
                 if (*p != '"')
                     return Fail(kErrOpeningQuote);
                 char* value = ++p;
-                p = FindFirstOf<'"'>(p, end);
-                if (p == end)
+                p = Find<'"'>(p);
+                if (*p == 0)
                     return Fail(kErrClosingQuote);
                 *p++ = 0;
                 attributes[count++] = attributeName;
@@ -222,7 +314,7 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
         if (close != '>') {
             if (*afterTag != '>')
                 return Fail(kErrCloseChar);
-            if (!callback->ProcessElement(name, count, attributes, nullptr, m_line) || !callback->ProcessClose())
+            if (!sink.Element(name, count, attributes, nullptr, m_line) || !sink.Close(m_line))
                 return Fail(kErrAborted);
             p = afterTag + 1;
             continue;
@@ -236,12 +328,12 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
             data = p;
             char* out = p;
             for (;;) {
-                char* const stop = FindFirstOf<'<', '\r', '\n'>(p, end);
+                char* const stop = Find<'<', '\r', '\n'>(p);
                 if (out != p)
                     std::memmove(out, p, static_cast<size_t>(stop - p));
                 out += stop - p;
                 p = stop;
-                if (p == end)
+                if (*p == 0)
                     return Fail(kErrData);
                 if (*p == '<')
                     break;
@@ -251,12 +343,12 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
             *out = 0;
         }
         char* const lessThan = p;
-        if (!callback->ProcessElement(name, count, attributes, data, m_line))
+        if (!sink.Element(name, count, attributes, data, m_line))
             return Fail(kErrAborted);
         p = lessThan + 1;
         if (*p == '/') {
-            p = FindFirstOf<'>'>(p, end);
-            if (!callback->ProcessClose())
+            p = Find<'>'>(p);
+            if (!sink.Close(m_line))
                 return Fail(kErrAborted);
             if (*p == 0)
                 return true;
@@ -264,5 +356,8 @@ bool MyFastXml::ProcessXml(char* text, size_t /*length*/, FastXmlInterface* call
         }
     }
 }
+
+// The pipelined scanner's recorder.
+template bool MyFastXml::Scan<FastXmlEventRecorder>(char* text, FastXmlEventRecorder& sink);
 
 } // namespace Vellamorph::Core

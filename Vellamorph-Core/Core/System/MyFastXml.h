@@ -3,6 +3,11 @@
 // only: no comments, CDATA, DOCTYPE, references or namespaces, and end tags are not matched.
 // Each scan stops at the text's NUL and never reads beyond it; it allocates nothing (the
 // attribute list of a tag lives on the stack). One object runs one scan at a time.
+//
+// Scan() is the same scan feeding a sink whose calls are inlined: the pipelined scanner's
+// recorder. A sink gives Attributes(), room for 2 * kMaxAttributes strings, before each tag,
+// and takes Element(name, count, attributes, data, line) and Close(line) (false stops the
+// scan as a callback's false does).
 #include "Vellamorph-Core/Core/System/FastXml.h"
 
 #include <cstdint>
@@ -22,23 +27,34 @@ public:
 
     bool ProcessXml(char* text, size_t length, FastXmlInterface* callback) override;
     const char* GetError(int32_t& lineOut) override;
+    template <class Sink>
+    bool Scan(char* text, Sink& sink);
     // The line the scan has reached: what a callback's ProcessClose would be reported at.
     int32_t GetLine() const { return m_line; }
 
 private:
-    enum CharClass : uint8_t { kOrdinary = 0, kEnd = 1, kBlank = 2, kTagEnd = 3, kNewline = 4 };
+    enum CharClass : uint8_t { kOrdinary = 0, kEnd = 1, kBlank = 2, kTagEnd = 4, kNewline = 8 };
 
     uint8_t ClassOf(char c) const { return m_classes[static_cast<uint8_t>(c)]; }
-    bool IsWhitespace(char c) const { return ClassOf(c) == kBlank || ClassOf(c) == kNewline; }
+    bool IsWhitespace(char c) const { return (ClassOf(c) & (kBlank | kNewline)) != 0; }
     char* SkipWhitespace(char* p);
     char* SkipWhitespaceRun(char* p);
     bool Fail(const char* message);
+    // The first byte at or after p that is one of Cs, or the text's NUL.
+    template <char... Cs>
+    char* Find(char* p);
+    template <char... Cs>
+    char* FindPastLimit(char* p);
+    void ExtendLimit(char* from);
 
     uint8_t m_classes[256];
     char* m_text = nullptr;
     int32_t m_line = 0;
     const char* m_error = nullptr;
-    char* m_end = nullptr;  // the text's NUL, found at the start of a scan
+    // Bytes before m_limit are known to hold no NUL, so runs up to it are scanned in blocks;
+    // the NUL is looked for a piece at a time ahead of the scan (m_limitIsEnd once found).
+    char* m_limit = nullptr;
+    bool m_limitIsEnd = false;
 };
 
 } // namespace Vellamorph::Core

@@ -9,77 +9,22 @@ namespace Vellamorph::Core {
 
 namespace {
 
-constexpr uint32_t kDecodeRoom = 512;  // bytes offered to DecodeAhead per start tag
-
-// Runs on the scanning thread: records each call of the scanner into the current block.
-class EventRecorder : public FastXmlInterface {
-public:
-    EventRecorder(FastXmlEventQueue& queue, const MyFastXml& scanner)
-        : m_queue(queue), m_scanner(scanner), m_block(queue.AcquireEmpty())
-    {
-    }
-
-    bool ProcessElement(const char* name, int32_t count, const char** attributes, const char* data,
-                        int32_t line) override
-    {
-        if (m_queue.IsStopped())
-            return false;
-        FastXmlEvent event;
-        event.name = name;
-        event.data = data;
-        event.count = count;
-        event.line = line;
-        event.firstAttribute = static_cast<uint32_t>(m_block->attributes.size());
-        m_block->attributes.insert(m_block->attributes.end(), attributes, attributes + count);
-        return Append(event);
-    }
-
-    bool ProcessClose() override
-    {
-        FastXmlEvent event;
-        event.line = m_scanner.GetLine();
-        return Append(event);
-    }
-
-    // The scan's end: its result goes out with the last block.
-    void Finish(bool ok, const char* error, int32_t line)
-    {
-        m_block->last = true;
-        m_block->ok = ok;
-        m_block->error = error;
-        m_block->errorLine = line;
-        m_queue.PushFull(FastXmlEventQueue::kScanned, m_block);
-        m_block = nullptr;
-    }
-
-private:
-    bool Append(const FastXmlEvent& event)
-    {
-        m_block->events.push_back(event);
-        if (m_block->events.size() >= FastXmlEventBlock::kEvents) {
-            m_queue.PushFull(FastXmlEventQueue::kScanned, m_block);
-            m_block = m_queue.AcquireEmpty();
-        }
-        return true;
-    }
-
-    FastXmlEventQueue& m_queue;
-    const MyFastXml& m_scanner;
-    FastXmlEventBlock* m_block;
-};
+constexpr uint32_t kDecodeRoom = FastXmlEventBlock::kMaxDecodedWords * 8;  // bytes offered per start tag
 
 // Runs on the decoding thread: what the client works out ahead for each start tag of a block.
 void DecodeBlock(FastXmlEventBlock& block, const FastXmlInterface& client)
 {
-    for (FastXmlEvent& event : block.events) {
-        if (!event.name)
+    const char** attributes = block.attributes.get();
+    FastXmlEvent* const end = block.events.get() + block.eventCount;
+    for (FastXmlEvent* event = block.events.get(); event != end; ++event) {
+        if (!event->name)
             continue;
-        void* out = block.ReserveDecoded(kDecodeRoom / 8);
-        const uint32_t bytes =
-            client.DecodeAhead(event.name, event.count, block.attributes.data() + event.firstAttribute, out, kDecodeRoom);
-        event.decoded = block.decodedUsed;
-        event.decodedSize = bytes > kDecodeRoom ? kDecodeRoom : bytes;
-        block.decodedUsed += (event.decodedSize + 7) / 8;
+        void* out = block.ReserveDecoded(FastXmlEventBlock::kMaxDecodedWords);
+        const uint32_t bytes = client.DecodeAhead(event->name, event->count, attributes, out, kDecodeRoom);
+        const uint32_t words = ((bytes > kDecodeRoom ? kDecodeRoom : bytes) + 7) / 8;
+        event->decodedWords = static_cast<uint8_t>(words);
+        block.decodedUsed += words;
+        attributes += event->count;
     }
 }
 
@@ -108,10 +53,10 @@ bool PipelinedFastXml::ProcessXml(char* text, size_t length, FastXmlInterface* c
         return ok;
     }
     FastXmlEventQueue queue(kMaxBlocks);
-    std::thread scanning([&queue, text, length] {
+    std::thread scanning([&queue, text] {
         MyFastXml scanner;
-        EventRecorder recorder(queue, scanner);
-        const bool ok = scanner.ProcessXml(text, length, &recorder);
+        FastXmlEventRecorder recorder(queue);
+        const bool ok = scanner.Scan(text, recorder);
         int32_t line = 0;
         const char* error = scanner.GetError(line);
         recorder.Finish(ok, error, line);
@@ -152,22 +97,29 @@ bool PipelinedFastXml::Replay(FastXmlEventQueue& queue, FastXmlInterface* callba
     bool aborted = false;
     for (;;) {
         FastXmlEventBlock* block = queue.PopFull(FastXmlEventQueue::kDecoded);
-        for (const FastXmlEvent& event : block->events) {
-            if (aborted)
-                break;
-            bool ok;
-            if (event.name) {
-                callback->SetDecodedAhead(event.decodedSize ? block->decoded.get() + event.decoded : nullptr);
-                ok = callback->ProcessElement(event.name, event.count, block->attributes.data() + event.firstAttribute,
-                                              event.data, event.line);
-            } else {
-                ok = callback->ProcessClose();
-            }
-            if (!ok) {
-                aborted = true;
-                m_error = MyFastXml::kErrorAborted;
-                m_line = event.line;
-                queue.Stop();
+        if (!aborted) {
+            const char** attributes = block->attributes.get();
+            const uint64_t* decoded = block->decoded.get();
+            const FastXmlEvent* const end = block->events.get() + block->eventCount;
+            for (const FastXmlEvent* event = block->events.get(); event != end; ++event) {
+                bool ok;
+                if (event->name) {
+                    callback->SetDecodedAhead(event->decodedWords ? decoded : nullptr);
+                    ok = callback->ProcessElement(event->name, event->count, attributes, event->data, event->line);
+                    attributes += event->count;
+                    decoded += event->decodedWords;
+                    if (ok && event->closed)
+                        ok = callback->ProcessClose();
+                } else {
+                    ok = callback->ProcessClose();
+                }
+                if (!ok) [[unlikely]] {
+                    aborted = true;
+                    m_error = MyFastXml::kErrorAborted;
+                    m_line = event->line;
+                    queue.Stop();
+                    break;
+                }
             }
         }
         const bool last = block->last;

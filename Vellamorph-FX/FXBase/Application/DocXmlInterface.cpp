@@ -34,6 +34,7 @@
 #include "Vellamorph-FX/FXBase/Property/PropertyFlags.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyGroup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyManager.h"
+#include "Vellamorph-FX/FXBase/Property/NamedLookup.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyQuery.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyResource.h"
@@ -44,6 +45,7 @@
 #include "Vellamorph-FX/FXBase/Resource/ResourceImporter.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <iterator>
@@ -57,7 +59,7 @@ namespace Vellamorph::FXBase {
 
 namespace {
 
-const std::pair<const char*, ScriptElement> kElementNames[] = {
+constexpr std::pair<const char*, ScriptElement> kElementNames[] = {
     {"asset", ScriptElement::Asset},
     {"author", ScriptElement::Author},
     {"authordata", ScriptElement::AuthorData},
@@ -119,39 +121,66 @@ const std::pair<const char*, ScriptElement> kElementNames[] = {
     {"xrefdocument", ScriptElement::XRefDocument},
 };
 
-// Element names bucketed by length: a tag is compared only with the few names of its length.
+// Element names in a small open-addressed table keyed by the name's first eight bytes,
+// folded, and its length: a tag costs one pass over its name and, nearly always, one compare.
+// Every listed name is lower-case letters, and a byte folds to one of those only when it is
+// that letter in either case, so equal folded bytes are what NameIs would accept.
 constexpr size_t kLongestElementName = 32;
+constexpr uint32_t kElementSlots = 256;
+
+constexpr uint32_t ElementSlot(uint64_t head, size_t length)
+{
+    return static_cast<uint32_t>(((head ^ length) * 0x9E3779B97F4A7C15ull) >> 56);
+}
+
+struct ElementSlotEntry {
+    uint64_t head = 0;  // the first eight bytes, folded, first byte lowest
+    uint8_t length = 0;
+    uint8_t entry = 0;  // index into kElementNames plus one, 0 when empty
+};
+
+constexpr std::array<ElementSlotEntry, kElementSlots> kElementTable = [] {
+    std::array<ElementSlotEntry, kElementSlots> t{};
+    for (size_t i = 0; i < std::size(kElementNames); ++i) {
+        uint64_t head = 0;
+        size_t length = 0;
+        for (const char* p = kElementNames[i].first; *p; ++p, ++length)
+            if (length < 8)
+                head |= uint64_t{static_cast<unsigned char>(*p)} << (8 * length);
+        uint32_t slot = ElementSlot(head, length);
+        while (t[slot].entry)
+            slot = (slot + 1) & (kElementSlots - 1);
+        t[slot] = ElementSlotEntry{head, static_cast<uint8_t>(length), static_cast<uint8_t>(i + 1)};
+    }
+    return t;
+}();
 
 ScriptElement Classify(const char* name)
 {
-    struct Buckets {
-        uint8_t first[kLongestElementName + 1] = {};
-        uint8_t count[kLongestElementName + 1] = {};
-        uint8_t order[std::size(kElementNames)] = {};
-    };
-    static const Buckets buckets = [] {
-        Buckets b;
-        uint8_t next = 0;
-        for (size_t length = 1; length <= kLongestElementName; ++length) {
-            b.first[length] = next;
-            for (size_t i = 0; i < std::size(kElementNames); ++i) {
-                if (std::strlen(kElementNames[i].first) == length) {
-                    b.order[next++] = static_cast<uint8_t>(i);
-                    ++b.count[length];
-                }
-            }
-        }
-        return b;
-    }();
+    uint64_t head = 0;
     size_t length = 0;
-    while (name[length]) {
-        if (++length > kLongestElementName)
-            return ScriptElement::Other;
+    for (; length < 8; ++length) {
+        const unsigned char c = static_cast<unsigned char>(name[length]);
+        if (!c)
+            break;
+        head |= uint64_t{c | 0x20u} << (8 * length);
     }
-    const uint8_t first = buckets.first[length];
-    for (uint8_t i = 0; i < buckets.count[length]; ++i) {
-        const auto& entry = kElementNames[buckets.order[first + i]];
-        if (NameIs(name, entry.first))
+    if (length == 8) {
+        while (name[length]) {
+            if (++length > kLongestElementName)
+                return ScriptElement::Other;
+        }
+    }
+    for (uint32_t slot = ElementSlot(head, length); kElementTable[slot].entry;
+         slot = (slot + 1) & (kElementSlots - 1)) {
+        const ElementSlotEntry& candidate = kElementTable[slot];
+        if (candidate.head != head || candidate.length != length)
+            continue;
+        const auto& entry = kElementNames[candidate.entry - 1];
+        size_t i = 8;
+        while (i < length && (static_cast<unsigned char>(name[i]) | 0x20u) == static_cast<unsigned char>(entry.first[i]))
+            ++i;
+        if (i >= length)
             return entry.second;
     }
     return ScriptElement::Other;
@@ -206,9 +235,9 @@ bool ReadSharedExposureAttribute(ExposureSettings& x, const char* k, const char*
     return true;
 }
 
-void ReadNodeRect(Node* node, const char* text)
+// Four blank-separated integers, 0 for those missing.
+void ReadRect(const char* text, int32_t (&rect)[4])
 {
-    int32_t rect[4] = {0, 0, 0, 0};
     const char* p = text;
     for (int32_t& r : rect) {
         while (*p == ' ')
@@ -217,6 +246,12 @@ void ReadNodeRect(Node* node, const char* text)
         while (*p && *p != ' ')
             ++p;
     }
+}
+
+void ReadNodeRect(Node* node, const char* text)
+{
+    int32_t rect[4] = {0, 0, 0, 0};
+    ReadRect(text, rect);
     node->SetNodeGraphRect(rect);
 }
 
@@ -293,6 +328,27 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
             ++m_context->classIdCount;
         return Push(name, e);
     }
+    // The elements of a node's body, nearly all of a large script, go straight to their readers.
+    if (!m_inSettings && !m_settingsOnly) {
+        bool ok;
+        switch (e) {
+        case ScriptElement::Key: ok = BeginKey(count, a); break;
+        case ScriptElement::Property: case ScriptElement::PRP: ok = BeginProperty(count, a); break;
+        case ScriptElement::Keyframe: ok = BeginKeyframe(count, a); break;
+        case ScriptElement::PropertyGroup: case ScriptElement::GRP: ok = BeginGroup(count, a); break;
+        case ScriptElement::PropertyManager: case ScriptElement::PMAN: BeginPropertyManager(); ok = true; break;
+        case ScriptElement::Segment: ok = BeginSegment(count, a); break;
+        case ScriptElement::Effect: ok = BeginEffect(count, a); break;
+        case ScriptElement::Other: ok = true; break;
+        default: return BeginOtherElement(name, e, count, a);
+        }
+        return ok && Push(name, e);
+    }
+    return BeginOtherElement(name, e, count, a);
+}
+
+bool DocXmlInterface::BeginOtherElement(const char* name, ScriptElement e, int32_t count, const char** a)
+{
     bool ok = true;
     const bool full = !m_settingsOnly;
     if (e == ScriptElement::Vellamorph) {
@@ -466,18 +522,11 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
             break;
         }
         case ScriptElement::PropertyManager: case ScriptElement::PMAN: {
-            m_propertyManager = m_childNode ? static_cast<PropertyManager*>(m_childNode)
-                                : m_nodeStackPosition >= 0 ? static_cast<PropertyManager*>(m_nodeStack[m_nodeStackPosition])
-                                : m_resourceImporter ? static_cast<PropertyManager*>(m_resourceImporter)
-                                                     : nullptr;
+            BeginPropertyManager();
             break;
         }
         case ScriptElement::PropertyGroup: case ScriptElement::GRP: {
-            if (count >= 2 && m_propertyManager) {
-                if (m_propertyGroupStackPosition + 1 >= kMaxGroups)
-                    return Abort("Property groups nested too deeply");
-                m_groupPath[++m_propertyGroupStackPosition] = a[1];
-            }
+            ok = BeginGroup(count, a);
             break;
         }
         case ScriptElement::Property: case ScriptElement::PRP: {
@@ -498,18 +547,7 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
             break;
         }
         case ScriptElement::Keyframe: {
-            if (!m_property) {
-                VM_ASSERT_FAILED("0") << "no property for keyframe";
-                return false;
-            }
-            if (!m_property->CreateKeyframeTrack(false))
-                return Abort("Unable to create keyframe track");
-            if (Core::Keyframe* track = m_property->GetKeyframes()) {
-                if (const char* v = Attr(count, a, "pre"))
-                    track->SetPreBehaviour(ReadInt(v));
-                if (const char* v = Attr(count, a, "post"))
-                    track->SetPostBehaviour(ReadInt(v));
-            }
+            ok = BeginKeyframe(count, a);
             break;
         }
         case ScriptElement::Key: {
@@ -567,6 +605,47 @@ bool DocXmlInterface::BeginElement(const char* name, int32_t count, const char**
     if (!ok)
         return false;
     return Push(name, e);
+}
+
+void DocXmlInterface::BeginPropertyManager()
+{
+    m_propertyManager = m_childNode                  ? static_cast<PropertyManager*>(m_childNode)
+                        : m_nodeStackPosition >= 0   ? static_cast<PropertyManager*>(m_nodeStack[m_nodeStackPosition])
+                        : m_resourceImporter         ? static_cast<PropertyManager*>(m_resourceImporter)
+                                                     : nullptr;
+}
+
+bool DocXmlInterface::BeginGroup(int32_t count, const char** a)
+{
+    if (count >= 2 && m_propertyManager) {
+        if (m_propertyGroupStackPosition + 1 >= kMaxGroups)
+            return Abort("Property groups nested too deeply");
+        m_groupPath[++m_propertyGroupStackPosition] = a[1];
+    }
+    return true;
+}
+
+bool DocXmlInterface::BeginKeyframe(int32_t count, const char** a)
+{
+    if (!m_property) {
+        VM_ASSERT_FAILED("0") << "no property for keyframe";
+        return false;
+    }
+    if (!m_property->CreateKeyframeTrack(false))
+        return Abort("Unable to create keyframe track");
+    if (Core::Keyframe* track = m_property->GetKeyframes()) {
+        KeyframePlan read;
+        const KeyframePlan* plan = Planned<KeyframePlan>();
+        if (!plan) {
+            PlanKeyframe(count, a, read);
+            plan = &read;
+        }
+        if (plan->hasPre)
+            track->SetPreBehaviour(plan->pre);
+        if (plan->hasPost)
+            track->SetPostBehaviour(plan->post);
+    }
+    return true;
 }
 
 bool DocXmlInterface::BeginRoot(int32_t count, const char** a)
@@ -899,9 +978,31 @@ bool DocXmlInterface::BeginLayer(int32_t count, const char** a)
     return true;
 }
 
+void DocXmlInterface::ApplyEffectText(Node* node, int32_t count, const char** a, bool& hasGuid) const
+{
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIsLiteral(k, "expanded")) node->SetExpanded(ReadFlag(v));
+        else if (NameIsLiteral(k, "thumbExpanded")) node->SetThumbExpanded(ReadFlag(v));
+        else if (NameIsLiteral(k, "visible")) node->SetVisibleFlag(ReadFlag(v));
+        else if (NameIsLiteral(k, "nodegraphVisible")) node->SetNodeGraphVisible(ReadFlag(v));
+        else if (NameIsLiteral(k, "exdesc")) node->SetExtraDescription(v);
+        else if (NameIsLiteral(k, "name")) node->SetName(Core::XmlUnescape(v));
+        else if (NameIsLiteral(k, "guid")) { node->SetGuid(v); hasGuid = true; }
+        else if (NameIsLiteral(k, "internalId")) node->SetInternalId(v);
+        else if (NameIsLiteral(k, "displayGroupKey")) node->SetDisplayGroupKey(ReadInt(v));
+        else if (NameIsLiteral(k, "keyframeColour")) node->SetKeyframeColour(ReadInt(v));
+        else if (NameIsLiteral(k, "pinned")) node->SetPinned(ReadInt(v));
+        else if (NameIsLiteral(k, "rect")) ReadNodeRect(node, v);
+    }
+}
+
 bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
 {
-    const char* classText = Attr(count, a, "classId");
+    const EffectPlan* plan = Planned<EffectPlan>();
+    const char* classText = plan ? (plan->classIdAttribute >= 0 ? a[plan->classIdAttribute] : nullptr)
+                                 : Attr(count, a, "classId");
     FactoryManager* factories = m_document && m_document->factoryManager ? m_document->factoryManager
                                                                           : FactoryManager::GetInstance();
     const char* classId = nullptr;
@@ -925,21 +1026,30 @@ bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
     }
     node->SetProjectVersion(m_version);
     bool hasGuid = false;
-    for (int32_t i = 0; i + 1 < count; i += 2) {
-        const char* k = a[i];
-        const char* v = a[i + 1];
-        if (NameIsLiteral(k, "expanded")) node->SetExpanded(ReadFlag(v));
-        else if (NameIsLiteral(k, "thumbExpanded")) node->SetThumbExpanded(ReadFlag(v));
-        else if (NameIsLiteral(k, "visible")) node->SetVisibleFlag(ReadFlag(v));
-        else if (NameIsLiteral(k, "nodegraphVisible")) node->SetNodeGraphVisible(ReadFlag(v));
-        else if (NameIsLiteral(k, "exdesc")) node->SetExtraDescription(v);
-        else if (NameIsLiteral(k, "name")) node->SetName(Core::XmlUnescape(v));
-        else if (NameIsLiteral(k, "guid")) { node->SetGuid(v); hasGuid = true; }
-        else if (NameIsLiteral(k, "internalId")) node->SetInternalId(v);
-        else if (NameIsLiteral(k, "displayGroupKey")) node->SetDisplayGroupKey(ReadInt(v));
-        else if (NameIsLiteral(k, "keyframeColour")) node->SetKeyframeColour(ReadInt(v));
-        else if (NameIsLiteral(k, "pinned")) node->SetPinned(ReadInt(v));
-        else if (NameIsLiteral(k, "rect")) ReadNodeRect(node, v);
+    if (plan) {
+        const uint32_t f = plan->fields;
+        if (f & EffectPlan::kExpanded) node->SetExpanded(plan->expanded != 0);
+        if (f & EffectPlan::kThumbExpanded) node->SetThumbExpanded(plan->thumbExpanded != 0);
+        if (f & EffectPlan::kVisible) node->SetVisibleFlag(plan->visible != 0);
+        if (f & EffectPlan::kNodeGraphVisible) node->SetNodeGraphVisible(plan->nodeGraphVisible != 0);
+        if (f & EffectPlan::kExdesc) node->SetExtraDescription(a[plan->exdesc]);
+        if (f & EffectPlan::kName) {
+            if (f & EffectPlan::kNameEscaped)
+                node->SetName(Core::XmlUnescape(a[plan->name]));
+            else
+                node->SetName(a[plan->name]);
+        }
+        if (f & EffectPlan::kGuid) {
+            node->SetGuid(a[plan->guid]);
+            hasGuid = true;
+        }
+        if (f & EffectPlan::kInternalId) node->SetInternalId(a[plan->internalId]);
+        if (f & EffectPlan::kDisplayGroupKey) node->SetDisplayGroupKey(plan->displayGroupKey);
+        if (f & EffectPlan::kKeyframeColour) node->SetKeyframeColour(plan->keyframeColour);
+        if (f & EffectPlan::kPinned) node->SetPinned(plan->pinned);
+        if (f & EffectPlan::kRect) node->SetNodeGraphRect(plan->rect);
+    } else {
+        ApplyEffectText(node, count, a, hasGuid);
     }
     if (!hasGuid)
         node->GenerateNewGuid();
@@ -992,18 +1102,15 @@ bool DocXmlInterface::BeginSegment(int32_t count, const char** a)
 {
     if (count < 4 || !m_currentOwner)
         return Abort("No node for timesegment");
-    int32_t start = 0, end = 10000, offset = 0, anchors = 0, uid = 0;
-    std::string name;
-    for (int32_t i = 0; i + 1 < count; i += 2) {
-        const char* k = a[i];
-        const char* v = a[i + 1];
-        if (NameIsLiteral(k, "start")) start = ReadInt(v);
-        else if (NameIsLiteral(k, "end")) end = ReadInt(v);
-        else if (NameIsLiteral(k, "startOffset")) offset = ReadInt(v);
-        else if (NameIsLiteral(k, "anchors")) anchors = ReadInt(v);
-        else if (NameIsLiteral(k, "uid")) uid = ReadInt(v);
-        else if (NameIsLiteral(k, "name")) name = v;
+    SegmentPlan read;
+    const SegmentPlan* plan = Planned<SegmentPlan>();
+    if (!plan) {
+        PlanSegment(count, a, read);
+        plan = &read;
     }
+    const int32_t start = plan->start, end = plan->end, offset = plan->offset, anchors = plan->anchors,
+                  uid = plan->uid;
+    const std::string name = plan->name >= 0 ? std::string(a[plan->name]) : std::string();
     FXBase::Time* time = nullptr;
     Node* node = m_nodeStackPosition >= 0 ? m_nodeStack[m_nodeStackPosition] : nullptr;
     if (m_layer && m_currentOwner == m_layer)
@@ -1136,7 +1243,7 @@ Property* DocXmlInterface::FindOrCreateStoredProperty(const std::string& name, i
     return made;
 }
 
-Property* DocXmlInterface::FindDeclaredProperty(const std::string& name, PropertyGroup*& deepest) const
+Property* DocXmlInterface::FindDeclaredProperty(std::string_view name, PropertyGroup*& deepest) const
 {
     Property* found = nullptr;
     PropertyGroup* group = nullptr;
@@ -1152,9 +1259,9 @@ Property* DocXmlInterface::FindDeclaredProperty(const std::string& name, Propert
             break;
         Property* here = nullptr;
         if (named) {
-            here = named->FindPropertyStr(name);
+            here = FindByName(named->properties, name);
             if (!here)
-                here = named->FindPropertyByAlias(name);
+                here = FindByAlias(named->properties, name);
         }
         if (!here && !found) {
             // Every group that kept this name as an alias, in order.
@@ -1163,9 +1270,9 @@ Property* DocXmlInterface::FindDeclaredProperty(const std::string& name, Propert
                 PropertyGroup* candidate = d == 0 ? m_propertyManager->GetGroup(g) : group->GetGroup(g);
                 if (!candidate || !candidate->HasAlias(groupName))
                     continue;
-                here = candidate->FindPropertyStr(name);
+                here = FindByName(candidate->properties, name);
                 if (!here)
-                    here = candidate->FindPropertyByAlias(name);
+                    here = FindByAlias(candidate->properties, name);
                 if (here)
                     break;
             }
@@ -1182,48 +1289,73 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
 {
     if (count < 2 || m_propertyGroupStackPosition < 0 || !m_propertyManager)
         return true;
-    const std::string name = a[1];
+    const PropertyPlan* plan = Planned<PropertyPlan>();
+    const std::string_view name = plan ? std::string_view(a[1], plan->nameLength) : std::string_view(a[1]);
     Node* node = CurrentNode();
     PropertyGroup* deepest = nullptr;
-    Property* found = CreateMissingApplies(count, a) ? FindOrCreateStoredProperty(name, count, a, deepest)
+    Property* found = CreateMissingApplies(count, a) ? FindOrCreateStoredProperty(std::string(name), count, a, deepest)
                                                      : FindDeclaredProperty(name, deepest);
     if (!found && node)
-        found = node->ResolveUnknownProperty(deepest, name);
+        found = node->ResolveUnknownProperty(deepest, std::string(name));
     if (!found) {
         Skip();
         return true;
     }
     m_property = found;
+    if (plan) {
+        for (uint32_t s = 0; s < plan->actions; ++s) {
+            const PropertyPlan::Action& action = plan->action[s];
+            if (action.step == PropertyPlan::kValue)
+                ApplyPropertyValue(found, a[action.attribute], &action, node);
+            else if (action.step == PropertyPlan::kGroupVisible)
+                found->SetGroupVisible(action.flag != 0);
+            else
+                found->SetLocked(action.flag != 0);
+        }
+        return true;
+    }
     for (int32_t i = 2; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
-        if (NameIsLiteral(k, "value")) {
-            const int32_t type = found->GetPropertyType();
-            if (type == Property::kTypeResource) {
-                const int32_t id = ReadInt(v);
-                if (id != 0)
-                    found->SetValueFromString(std::to_string(TranslateResourceId(id)));
-            } else if (type == Property::kTypeString) {
-                std::string text = v;
-                for (char& c : text) {
-                    if (static_cast<unsigned char>(c) == 0xA2)
-                        c = '"';
-                }
-                found->SetValueFromString(text);
-            } else {
-                const int32_t channelsBefore = found->GetNumChannels();
-                found->SetValueFromText(v);
-                if (type == Property::kTypeNumber)
-                    AfterNumberValue(static_cast<PropertyNumber*>(found), channelsBefore, node);
-            }
-            found->SetValueLoaded(true);
-        } else if (NameIsLiteral(k, "groupVisible")) {
+        if (NameIsLiteral(k, "value"))
+            ApplyPropertyValue(found, v, nullptr, node);
+        else if (NameIsLiteral(k, "groupVisible"))
             found->SetGroupVisible(ReadFlag(v));
-        } else if (NameIsLiteral(k, "locked")) {
+        else if (NameIsLiteral(k, "locked"))
             found->SetLocked(ReadFlag(v));
-        }
     }
     return true;
+}
+
+void DocXmlInterface::ApplyPropertyValue(Property* found, const char* v, const PropertyPlan::Action* action, Node* node)
+{
+    const int32_t type = found->GetPropertyType();
+    if (type == Property::kTypeResource) {
+        const int32_t id = ReadInt(v);
+        if (id != 0)
+            found->SetValueFromString(std::to_string(TranslateResourceId(id)));
+    } else if (type == Property::kTypeString) {
+        std::string text = v;
+        for (char& c : text) {
+            if (static_cast<unsigned char>(c) == 0xA2)
+                c = '"';
+        }
+        found->SetValueFromString(text);
+    } else {
+        const int32_t channelsBefore = found->GetNumChannels();
+        if (type == Property::kTypeNumber && action && action->flag) {
+            // The text was one plain decimal, read ahead: what SetValueFromText does with one.
+            auto* number = static_cast<PropertyNumber*>(found);
+            if (number->numChannels != 1)
+                number->SetNumChannels(1);
+            number->values[0] = action->number;
+        } else {
+            found->SetValueFromText(v);
+        }
+        if (type == Property::kTypeNumber)
+            AfterNumberValue(static_cast<PropertyNumber*>(found), channelsBefore, node);
+    }
+    found->SetValueLoaded(true);
 }
 
 void DocXmlInterface::AfterNumberValue(PropertyNumber* number, int32_t channelsBefore, Node* node)
@@ -1306,20 +1438,199 @@ void DocXmlInterface::EndProperty()
     m_property = nullptr;
 }
 
+bool DocXmlInterface::PlanProperty(int32_t count, const char** a, PropertyPlan& out, uint8_t& instance)
+{
+    // Value indices are kept in 16 bits.
+    if (count < 2 || count > 0xFFFF || !a[1])
+        return false;
+    const size_t length = std::strlen(a[1]);
+    if (length > UINT32_MAX)
+        return false;
+    out.nameLength = static_cast<uint32_t>(length);
+    // The first instance attribute marks the element, wherever it stands.
+    const char* instanceText = NameIsLiteral(a[0], "instance") ? a[1] : nullptr;
+    for (int32_t i = 2; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        PropertyPlan::Action action{PropertyPlan::kValue, 0, static_cast<uint16_t>(i + 1), 0.0f};
+        if (!instanceText && NameIsLiteral(k, "instance")) {
+            instanceText = v;
+            continue;
+        }
+        if (NameIsLiteral(k, "value")) {
+            const char* stop;
+            if (v && Core::TryParsePlainDecimalFloat(v, action.number, stop) && *stop == '\0')
+                action.flag = 1;
+            else
+                action.number = 0.0f;
+        } else if (NameIsLiteral(k, "groupVisible")) {
+            action.step = PropertyPlan::kGroupVisible;
+            action.flag = ReadFlag(v) ? 1 : 0;
+        } else if (NameIsLiteral(k, "locked")) {
+            action.step = PropertyPlan::kLocked;
+            action.flag = ReadFlag(v) ? 1 : 0;
+        } else {
+            continue;
+        }
+        if (out.actions == PropertyPlan::kMaxSteps)
+            return false;
+        out.action[out.actions++] = action;
+    }
+    instance = instanceText && ReadInt(instanceText) != 0 ? 1 : 0;
+    return true;
+}
+
+void DocXmlInterface::PlanEffect(int32_t count, const char** a, EffectPlan& out)
+{
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        switch (*k | 0x20) {
+        case 'c':
+            if (out.classIdAttribute < 0 && NameIsLiteral(k, "classId"))
+                out.classIdAttribute = i + 1;
+            break;
+        case 'e':
+            if (NameIsLiteral(k, "expanded")) {
+                out.expanded = ReadFlag(v) ? 1 : 0;
+                out.fields |= EffectPlan::kExpanded;
+            } else if (NameIsLiteral(k, "exdesc")) {
+                out.exdesc = i + 1;
+                out.fields |= EffectPlan::kExdesc;
+            }
+            break;
+        case 't':
+            if (NameIsLiteral(k, "thumbExpanded")) {
+                out.thumbExpanded = ReadFlag(v) ? 1 : 0;
+                out.fields |= EffectPlan::kThumbExpanded;
+            }
+            break;
+        case 'v':
+            if (NameIsLiteral(k, "visible")) {
+                out.visible = ReadFlag(v) ? 1 : 0;
+                out.fields |= EffectPlan::kVisible;
+            }
+            break;
+        case 'n':
+            if (NameIsLiteral(k, "nodegraphVisible")) {
+                out.nodeGraphVisible = ReadFlag(v) ? 1 : 0;
+                out.fields |= EffectPlan::kNodeGraphVisible;
+            } else if (NameIsLiteral(k, "name")) {
+                out.name = i + 1;
+                out.fields |= EffectPlan::kName;
+                // Unescaping only ever replaces entities, which all start with '&'.
+                if (std::strchr(v, '&'))
+                    out.fields |= EffectPlan::kNameEscaped;
+                else
+                    out.fields &= ~uint32_t{EffectPlan::kNameEscaped};
+            }
+            break;
+        case 'g':
+            if (NameIsLiteral(k, "guid")) {
+                out.guid = i + 1;
+                out.fields |= EffectPlan::kGuid;
+            }
+            break;
+        case 'i':
+            if (NameIsLiteral(k, "internalId")) {
+                out.internalId = i + 1;
+                out.fields |= EffectPlan::kInternalId;
+            }
+            break;
+        case 'd':
+            if (NameIsLiteral(k, "displayGroupKey")) {
+                out.displayGroupKey = ReadInt(v);
+                out.fields |= EffectPlan::kDisplayGroupKey;
+            }
+            break;
+        case 'k':
+            if (NameIsLiteral(k, "keyframeColour")) {
+                out.keyframeColour = ReadInt(v);
+                out.fields |= EffectPlan::kKeyframeColour;
+            }
+            break;
+        case 'p':
+            if (NameIsLiteral(k, "pinned")) {
+                out.pinned = ReadInt(v);
+                out.fields |= EffectPlan::kPinned;
+            }
+            break;
+        case 'r':
+            if (NameIsLiteral(k, "rect")) {
+                ReadRect(v, out.rect);
+                out.fields |= EffectPlan::kRect;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void DocXmlInterface::PlanSegment(int32_t count, const char** a, SegmentPlan& out)
+{
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        const char* v = a[i + 1];
+        if (NameIsLiteral(k, "start")) out.start = ReadInt(v);
+        else if (NameIsLiteral(k, "end")) out.end = ReadInt(v);
+        else if (NameIsLiteral(k, "startOffset")) out.offset = ReadInt(v);
+        else if (NameIsLiteral(k, "anchors")) out.anchors = ReadInt(v);
+        else if (NameIsLiteral(k, "uid")) out.uid = ReadInt(v);
+        else if (NameIsLiteral(k, "name")) out.name = i + 1;
+    }
+}
+
+void DocXmlInterface::PlanKeyframe(int32_t count, const char** a, KeyframePlan& out)
+{
+    if (const char* v = Attr(count, a, "pre")) {
+        out.hasPre = 1;
+        out.pre = ReadInt(v);
+    }
+    if (const char* v = Attr(count, a, "post")) {
+        out.hasPost = 1;
+        out.post = ReadInt(v);
+    }
+}
+
 uint32_t DocXmlInterface::DecodeAhead(const char* name, int32_t count, const char** a, void* out,
                                       uint32_t room) const
 {
-    if (!name || room < sizeof(DecodedElement) + sizeof(KeyAttributes))
+    constexpr size_t kLargest = std::max({sizeof(KeyAttributes), sizeof(PropertyPlan), sizeof(EffectPlan),
+                                          sizeof(SegmentPlan), sizeof(KeyframePlan)});
+    if (!name || room < sizeof(DecodedElement) + kLargest)
         return 0;
-    auto* decoded = new (out) DecodedElement{Classify(name), 0};
+    auto* decoded = new (out) DecodedElement{Classify(name), 0, 0};
     if (count < 0 || (count > 0 && !a))
         return sizeof(DecodedElement);
-    if (decoded->element == ScriptElement::Property || decoded->element == ScriptElement::PRP)
-        decoded->instance = IsInstanceProperty(count, a) ? 1 : 0;
-    if (decoded->element != ScriptElement::Key)
+    void* record = decoded + 1;
+    switch (decoded->element) {
+    case ScriptElement::Property: case ScriptElement::PRP:
+        if (!PlanProperty(count, a, *new (record) PropertyPlan(), decoded->instance)) {
+            decoded->instance = IsInstanceProperty(count, a) ? 1 : 0;
+            return sizeof(DecodedElement);
+        }
+        decoded->planned = 1;
+        return sizeof(DecodedElement) + sizeof(PropertyPlan);
+    case ScriptElement::Key:
+        ReadKeyAttributes(count, a, *new (record) KeyAttributes());
+        decoded->planned = 1;
+        return sizeof(DecodedElement) + sizeof(KeyAttributes);
+    case ScriptElement::Effect:
+        PlanEffect(count, a, *new (record) EffectPlan());
+        decoded->planned = 1;
+        return sizeof(DecodedElement) + sizeof(EffectPlan);
+    case ScriptElement::Segment:
+        PlanSegment(count, a, *new (record) SegmentPlan());
+        decoded->planned = 1;
+        return sizeof(DecodedElement) + sizeof(SegmentPlan);
+    case ScriptElement::Keyframe:
+        PlanKeyframe(count, a, *new (record) KeyframePlan());
+        decoded->planned = 1;
+        return sizeof(DecodedElement) + sizeof(KeyframePlan);
+    default:
         return sizeof(DecodedElement);
-    ReadKeyAttributes(count, a, *new (decoded + 1) KeyAttributes());
-    return sizeof(DecodedElement) + sizeof(KeyAttributes);
+    }
 }
 
 bool DocXmlInterface::BeginKey(int32_t count, const char** a)
@@ -1336,47 +1647,55 @@ bool DocXmlInterface::BeginKey(int32_t count, const char** a)
     Core::KeyframeKey* key = track->NewKey();
     if (!key)
         return Abort("Unable to create key");
-    // Read here only when the scanner's thread did not read them ahead.
-    std::optional<KeyAttributes> read;
-    const KeyAttributes* k;
-    if (m_decodedAhead && m_decodedAhead->element == ScriptElement::Key) {
-        k = reinterpret_cast<const KeyAttributes*>(m_decodedAhead + 1);
-    } else {
-        ReadKeyAttributes(count, a, read.emplace());
-        k = &*read;
-    }
-    const uint32_t fields = k->fields;
+    if (const KeyAttributes* k = Planned<KeyAttributes>())
+        ApplyKey(track, key, *k);
+    else
+        ApplyKeyText(track, key, count, a);
+    track->AddKey(key, false);
+    return true;
+}
+
+// Read here only when the scanner's thread did not read them ahead.
+void DocXmlInterface::ApplyKeyText(Core::Keyframe* track, Core::KeyframeKey* key, int32_t count,
+                                   const char** a) const
+{
+    KeyAttributes read;
+    ReadKeyAttributes(count, a, read);
+    ApplyKey(track, key, read);
+}
+
+inline void DocXmlInterface::ApplyKey(Core::Keyframe* track, Core::KeyframeKey* key, const KeyAttributes& k) const
+{
+    const uint32_t fields = k.fields;
     if (fields & KeyAttributes::kTime)
-        key->SetFrame(Time(k->time), static_cast<double>(m_documentTimeBase));
+        key->SetFrame(Time(k.time), static_cast<double>(m_documentTimeBase));
     if (fields & KeyAttributes::kTcb) {
-        key->tension = k->tcb[0];
-        key->continuity = k->tcb[1];
-        key->bias = k->tcb[2];
+        key->tension = k.tcb[0];
+        key->continuity = k.tcb[1];
+        key->bias = k.tcb[2];
     }
     if (fields & KeyAttributes::kTangents) {
-        key->inTangent[0] = k->tangents[0];
-        key->outTangent[0] = k->tangents[1];
+        key->inTangent[0] = k.tangents[0];
+        key->outTangent[0] = k.tangents[1];
     }
     if (fields & KeyAttributes::kValue) {
         const uint32_t channels = track->GetNumChannels();
-        for (uint32_t c = 0; c < channels && c < k->valueCount; ++c)
-            key->value[c] = k->value[c];
+        for (uint32_t c = 0; c < channels && c < k.valueCount; ++c)
+            key->value[c] = k.value[c];
     }
     if (fields & KeyAttributes::kInterp)
-        key->type = k->interp;
+        key->type = k.interp;
     if (fields & KeyAttributes::kBezier) {
         const float fileBase = static_cast<float>(m_fileTimeBase);
-        key->inHandleTime = k->bezier[0] / fileBase;
-        key->inHandleValue = k->bezier[1];
-        key->outHandleTime = k->bezier[2] / fileBase;
-        key->outHandleValue = k->bezier[3];
+        key->inHandleTime = k.bezier[0] / fileBase;
+        key->inHandleValue = k.bezier[1];
+        key->outHandleTime = k.bezier[2] / fileBase;
+        key->outHandleValue = k.bezier[3];
     }
     if (fields & KeyAttributes::kSmooth)
-        key->smoothness = k->smooth;
+        key->smoothness = k.smooth;
     if (fields & KeyAttributes::kStan)
-        key->stan = k->stan;
-    track->AddKey(key, false);
-    return true;
+        key->stan = k.stan;
 }
 
 void DocXmlInterface::EndKeyframe()
@@ -1671,44 +1990,51 @@ bool DocXmlInterface::EndElement()
         m_skipDepth = -1;
     }
     const ScriptElement e = static_cast<ScriptElement>(m_elementIds[m_elementStackPosition--]);
-    const bool full = !m_settingsOnly;
     if (e == ScriptElement::Settings) {
         m_inSettings = false;
         if (m_settingsOnly)
             return false;
-    } else if (m_settingsOnly) {
+        return true;
+    }
+    if (m_settingsOnly)
         return !(e == ScriptElement::AuthorData || e == ScriptElement::ViewportGuides);
-    } else if (!full) {
-    } else if (e == ScriptElement::Property || e == ScriptElement::PRP) {
+    switch (e) {
+    case ScriptElement::Property: case ScriptElement::PRP:
         EndProperty();
-    } else if (e == ScriptElement::Keyframe) {
+        return true;
+    case ScriptElement::Keyframe:
         EndKeyframe();
-    } else if (e == ScriptElement::PropertyGroup || e == ScriptElement::GRP) {
+        return true;
+    case ScriptElement::PropertyGroup: case ScriptElement::GRP:
         if (m_propertyGroupStackPosition < 0) {
             VM_ASSERT_FAILED("m_propertyGroupStackPosition >= 0") << "No property group to exit from";
             return false;
         }
         --m_propertyGroupStackPosition;
-    } else if (e == ScriptElement::PropertyManager || e == ScriptElement::PMAN) {
+        return true;
+    case ScriptElement::PropertyManager: case ScriptElement::PMAN:
         if (!m_propertyManager) {
             VM_ASSERT_FAILED("m_propertyManager") << "No property manager to exit from";
             return false;
         }
         m_propertyManager = nullptr;
-    } else if (e == ScriptElement::ChildNode || e == ScriptElement::CN) {
+        return true;
+    case ScriptElement::ChildNode: case ScriptElement::CN:
         if (!m_childNode) {
             VM_ASSERT_FAILED("m_childNode") << "No child node to exit from";
             return false;
         }
         m_childNode = nullptr;
-    } else if (e == ScriptElement::Resource) {
+        return true;
+    case ScriptElement::Resource:
         return EndResource();
-    } else if (e == ScriptElement::Folder) {
+    case ScriptElement::Folder:
         if (m_folderStackPosition >= 0)
             --m_folderStackPosition;
-    } else if (e == ScriptElement::Effect) {
+        return true;
+    case ScriptElement::Effect:
         return EndEffect();
-    } else if (e == ScriptElement::Instance) {
+    case ScriptElement::Instance: {
         if (m_nodeStackPosition < 0) {
             VM_ASSERT_FAILED("m_nodeStackPosition >= 0") << "No instance node to exit from";
             return false;
@@ -1718,25 +2044,31 @@ bool DocXmlInterface::EndElement()
         if (!node->Initialise())
             VM_WARNING << "unable to create/initialise instance node";
         PopNode();
-    } else if (e == ScriptElement::CuePointManager) {
+        return true;
+    }
+    case ScriptElement::CuePointManager:
         if (!m_cuePointManager) {
             VM_ASSERT_FAILED("m_cuePointManager") << "No cue point manager to exit from";
             return false;
         }
         m_cuePointManager = nullptr;
-    } else if (e == ScriptElement::Layer) {
+        return true;
+    case ScriptElement::Layer:
         return FinishLayer();
-    } else if (e == ScriptElement::GlobalNodes) {
+    case ScriptElement::GlobalNodes:
         if (!m_globalNodes) {
             VM_ASSERT_FAILED("m_globalNodes") << "No global nodes to exit from";
             return false;
         }
         m_globalNodes = nullptr;
-    } else if (e == ScriptElement::DocumentRenderQueueItem || e == ScriptElement::LayerRenderQueueItem ||
-               e == ScriptElement::NodeRenderQueueItem || e == ScriptElement::TranscodeRenderQueueItem) {
+        return true;
+    case ScriptElement::DocumentRenderQueueItem: case ScriptElement::LayerRenderQueueItem:
+    case ScriptElement::NodeRenderQueueItem: case ScriptElement::TranscodeRenderQueueItem:
         m_renderQueueItem = nullptr;
+        return true;
+    default:
+        return true;
     }
-    return true;
 }
 
 namespace {
@@ -1762,24 +2094,37 @@ bool Parse(DocXmlInterface& loader, char* text, uint64_t length, bool quiet)
 }
 
 // Large scripts are copied by several threads: a fresh buffer's first touch (page faults) and
-// the copy itself cost as much as a good part of the load.
+// the copy itself cost as much as a good part of the load. The text is cut into pieces that
+// every thread takes in turn, the calling thread too, so a helper that starts late on a busy
+// machine (or cannot be started) leaves its share to the others instead of holding up the load.
 void CopyInParts(char* destination, const char* source, uint64_t length)
 {
     constexpr uint64_t kPartBytes = 4u << 20;
     constexpr uint64_t kMaxParts = 4;
+    static constexpr uint64_t kPieceBytes = 512u << 10;
     const uint64_t parts = std::min<uint64_t>(kMaxParts, length / kPartBytes);
     if (parts < 2) {
         std::memcpy(destination, source, length);
         return;
     }
-    const uint64_t part = length / parts;
+    const uint64_t pieces = (length + kPieceBytes - 1) / kPieceBytes;
+    std::atomic<uint64_t> next{0};
+    auto copy = [&next, pieces, destination, source, length] {
+        for (uint64_t i = next.fetch_add(1, std::memory_order_relaxed); i < pieces;
+             i = next.fetch_add(1, std::memory_order_relaxed)) {
+            const uint64_t begin = i * kPieceBytes;
+            std::memcpy(destination + begin, source + begin, std::min(kPieceBytes, length - begin));
+        }
+    };
     std::vector<std::thread> helpers;
-    for (uint64_t i = 1; i < parts; ++i) {
-        const uint64_t begin = i * part;
-        const uint64_t size = i + 1 == parts ? length - begin : part;
-        helpers.emplace_back([=] { std::memcpy(destination + begin, source + begin, size); });
+    helpers.reserve(parts - 1);
+    try {
+        for (uint64_t i = 1; i < parts; ++i)
+            helpers.emplace_back(copy);
+    } catch (...) {
+        // Fewer helpers (no thread to be had): the pieces left are copied here.
     }
-    std::memcpy(destination, source, part);
+    copy();
     for (std::thread& helper : helpers)
         helper.join();
 }

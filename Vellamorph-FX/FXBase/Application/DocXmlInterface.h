@@ -8,8 +8,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+namespace Vellamorph::Core {
+class Keyframe;
+class KeyframeKey;
+} // namespace Vellamorph::Core
 
 namespace Vellamorph::FXBase {
 
@@ -76,6 +82,7 @@ enum class ScriptElement : uint8_t {
     XRefDocument,
 };
 
+struct KeyAttributes;
 class CuePointManager;
 class Document;
 class DocumentLoadContext;
@@ -127,11 +134,74 @@ public:
     std::vector<Node*> TakeCreatedNodes();
 
 private:
-    // What DecodeAhead leaves for an element; a Key's attributes follow it.
+    // What DecodeAhead leaves for an element. When planned is set, the element's attributes
+    // were read into the record that follows: KeyAttributes for a Key, else one of the plans
+    // below. Elements whose attributes do not fit a plan are read here from the text.
     struct alignas(8) DecodedElement {
         ScriptElement element;
         uint8_t instance;  // property elements: marked as an instance's own copy
+        uint8_t planned;
     };
+    // A property element: its name's length and, in document order, what its value,
+    // groupVisible and locked attributes do.
+    struct PropertyPlan {
+        enum Step : uint8_t { kValue, kGroupVisible, kLocked };
+        static constexpr uint32_t kMaxSteps = 6;
+        struct Action {
+            uint8_t step;
+            uint8_t flag;      // kValue: the text is one plain decimal, read into number; else the flag
+            uint16_t attribute;
+            float number;
+        };
+        uint32_t nameLength = 0;
+        uint32_t actions = 0;
+        Action action[kMaxSteps];
+    };
+    // An Effect's attributes after the class id. Every setter they reach only stores its
+    // value, so the last of repeated attributes decides, as when they are set in turn.
+    struct EffectPlan {
+        enum Field : uint32_t {
+            kExpanded = 1u << 0,
+            kThumbExpanded = 1u << 1,
+            kVisible = 1u << 2,
+            kNodeGraphVisible = 1u << 3,
+            kExdesc = 1u << 4,
+            kName = 1u << 5,
+            kGuid = 1u << 6,
+            kInternalId = 1u << 7,
+            kDisplayGroupKey = 1u << 8,
+            kKeyframeColour = 1u << 9,
+            kPinned = 1u << 10,
+            kRect = 1u << 11,
+            kNameEscaped = 1u << 12,  // the name holds an entity to unescape
+        };
+        uint32_t fields = 0;
+        int32_t classIdAttribute = -1;  // the first classId's value
+        uint8_t expanded = 0, thumbExpanded = 0, visible = 0, nodeGraphVisible = 0;
+        int32_t exdesc = 0, name = 0, guid = 0, internalId = 0;  // value indices
+        int32_t displayGroupKey = 0, keyframeColour = 0, pinned = 0;
+        int32_t rect[4] = {0, 0, 0, 0};
+    };
+    struct SegmentPlan {
+        int32_t start = 0, end = 10000, offset = 0, anchors = 0, uid = 0;
+        int32_t name = -1;  // value index
+    };
+    struct KeyframePlan {
+        uint8_t hasPre = 0, hasPost = 0;
+        int32_t pre = 0, post = 0;
+    };
+    // Also answers whether the element is marked as an instance's own copy.
+    static bool PlanProperty(int32_t count, const char** a, PropertyPlan& out, uint8_t& instance);
+    static void PlanEffect(int32_t count, const char** a, EffectPlan& out);
+    static void PlanSegment(int32_t count, const char** a, SegmentPlan& out);
+    static void PlanKeyframe(int32_t count, const char** a, KeyframePlan& out);
+    // The record read ahead for this element, or null.
+    template <typename Plan>
+    const Plan* Planned() const
+    {
+        return m_decodedAhead && m_decodedAhead->planned ? reinterpret_cast<const Plan*>(m_decodedAhead + 1)
+                                                         : nullptr;
+    }
 
     bool Abort(const char* message);
     void Skip() { m_skipDepth = m_elementStackPosition + 1; }
@@ -139,7 +209,11 @@ private:
     int32_t Time(int32_t t) const;
     int32_t TranslateResourceId(int32_t id) const;
 
+    bool BeginOtherElement(const char* name, ScriptElement e, int32_t count, const char** a);
     bool BeginRoot(int32_t count, const char** a);
+    void BeginPropertyManager();
+    bool BeginGroup(int32_t count, const char** a);
+    bool BeginKeyframe(int32_t count, const char** a);
     bool BeginSettingsChild(const char* name, int32_t count, const char** a);
     bool BeginResource(int32_t count, const char** a);
     bool EndResource();
@@ -157,12 +231,16 @@ private:
     bool CreateMissingApplies(int32_t count, const char** a) const;
     Property* FindOrCreateStoredProperty(const std::string& name, int32_t count, const char** a,
                                          PropertyGroup*& innermost);
-    Property* FindDeclaredProperty(const std::string& name, PropertyGroup*& deepest) const;
+    Property* FindDeclaredProperty(std::string_view name, PropertyGroup*& deepest) const;
+    void ApplyPropertyValue(Property* found, const char* v, const PropertyPlan::Action* action, Node* node);
     void AfterNumberValue(PropertyNumber* number, int32_t channelsBefore, Node* node);
     void ApplyPropertyRecord(ScriptElement e, int32_t count, const char** a);
     Node* CurrentNode() const { return m_nodeStackPosition >= 0 ? m_nodeStack[m_nodeStackPosition] : nullptr; }
     void EndProperty();
     bool BeginKey(int32_t count, const char** a);
+    void ApplyKey(Core::Keyframe* track, Core::KeyframeKey* key, const KeyAttributes& k) const;
+    void ApplyKeyText(Core::Keyframe* track, Core::KeyframeKey* key, int32_t count, const char** a) const;
+    void ApplyEffectText(Node* node, int32_t count, const char** a, bool& hasGuid) const;
     void EndKeyframe();
     bool FinishLayer();
     void PopNode();

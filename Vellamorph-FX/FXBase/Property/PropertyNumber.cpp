@@ -379,6 +379,23 @@ void PropertyNumber::ExtendRangeToValues()
     }
 }
 
+namespace {
+
+// The less common shapes of a write to the bound variable (integers, several channels), out of
+// line so that a one-channel float update stays a short leaf path.
+[[gnu::noinline]] void WriteBoundChannels(void* variable, const float* values, uint32_t n, bool integer)
+{
+    if (integer) {
+        auto* out = static_cast<int32_t*>(variable);
+        for (uint32_t i = 0; i < n; ++i)
+            out[i] = SaturateToInt32(static_cast<double>(values[i]));
+    } else {
+        std::copy_n(values, n, static_cast<float*>(variable));
+    }
+}
+
+} // namespace
+
 const float* PropertyNumber::EvaluateTrack(float time)
 {
     if (!keyframes)
@@ -391,25 +408,22 @@ const float* PropertyNumber::EvaluateTrack(float time)
 void PropertyNumber::Update(float time, bool write)
 {
     // Most numbers have one channel: a plain store instead of a block copy.
-    if (const float* result = EvaluateTrack(time)) {
-        const uint32_t n = std::min(numChannels, keyframes->GetNumChannels());
-        if (n == 1)
-            values[0] = result[0];
-        else
-            std::copy_n(result, n, values.begin());
+    if (keyframes) {
+        if (const float* result = EvaluateTrack(time)) {
+            const uint32_t n = std::min(numChannels, keyframes->GetNumChannels());
+            if (n == 1)
+                values[0] = result[0];
+            else
+                std::copy_n(result, n, values.begin());
+        }
     }
     if (!write || !boundVariable)
         return;
     const uint32_t n = std::min(numChannels, m_boundCount);
-    if (isInt) {
-        auto* out = static_cast<int32_t*>(boundVariable);
-        for (uint32_t i = 0; i < n; ++i)
-            out[i] = SaturateToInt32(static_cast<double>(values[i]));
-    } else if (n == 1) {
+    if (n == 1 && !isInt)
         *static_cast<float*>(boundVariable) = values[0];
-    } else {
-        std::copy_n(values.begin(), n, static_cast<float*>(boundVariable));
-    }
+    else
+        WriteBoundChannels(boundVariable, values.data(), n, isInt);
 }
 
 void PropertyNumber::EvaluateInto(float time, float* out)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -321,6 +323,106 @@ TEST(FastXml, RejectsOneAttributeMore)
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error, kTooMany);
     EXPECT_EQ(outcome.transcript, "");
+}
+
+// Attribute names and values of every length around a 16-byte load, with and without blanks
+// about the '=', each followed by a second attribute and a later tag.
+struct AttributeShape {
+    size_t nameLength;
+    size_t valueLength;
+    const char* equals;
+};
+
+class FastXmlAttributeShape : public ::testing::TestWithParam<AttributeShape> {};
+
+TEST_P(FastXmlAttributeShape, NameAndValueAreCut)
+{
+    const AttributeShape& shape = GetParam();
+    const std::string name(shape.nameLength, 'n');
+    std::string value;
+    for (size_t i = 0; i < shape.valueLength; ++i)
+        value += static_cast<char>('a' + i % 26);
+    const std::string text = "<r " + name + shape.equals + "\"" + value + "\" z=\"1\"/>\r\n<t a=\"12345678901234567\"/>";
+    Recorder recorder;
+    const Outcome outcome = Scan(text, recorder);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.transcript, "E:r," + name + "=" + value + ",z=1@1; C; E:t,a=12345678901234567@2; C");
+}
+
+std::vector<AttributeShape> AttributeShapes()
+{
+    std::vector<AttributeShape> shapes;
+    for (size_t n = 1; n <= 17; ++n)
+        for (size_t v = 0; v <= 17; ++v)
+            for (const char* equals : {"=", " =", "= ", "\t=\t"})
+                shapes.push_back({n, v, equals});
+    return shapes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FastXmlAttributeShape, ::testing::ValuesIn(AttributeShapes()),
+                         [](const ::testing::TestParamInfo<AttributeShape>& info) {
+                             const std::string equals = info.param.equals;
+                             return "Name" + std::to_string(info.param.nameLength) + "Value" +
+                                    std::to_string(info.param.valueLength) +
+                                    (equals == "=" ? "" : equals == " =" ? "BlankBefore" : equals == "= " ? "BlankAfter" : "Tabs");
+                         });
+
+// Texts longer than the piece the NUL is looked for in at a time (16 KiB): the scan sees every
+// tag up to the NUL wherever it falls, and nothing after it.
+std::string ManyTags(int tags, std::string& transcript)
+{
+    // The root is reported at the line of the tag after it.
+    std::string text = "<r>";
+    transcript = "E:r@2";
+    for (int i = 0; i < tags; ++i) {
+        text += "\r\n\t<k v=\"" + std::to_string(i) + "\"/>";
+        transcript += "; E:k,v=" + std::to_string(i) + "@" + std::to_string(i + 2) + "; C";
+    }
+    return text;
+}
+
+class FastXmlLongText : public ::testing::TestWithParam<int> {};
+
+TEST_P(FastXmlLongText, EndsAtTheNulWhereverItFalls)
+{
+    std::string expected;
+    std::string text = ManyTags(8000, expected);
+    // Cut the text at the given distance from a piece boundary; a NUL there ends it early.
+    const size_t cut = static_cast<size_t>(3 * 16384 + GetParam());
+    const size_t lastTagEnd = text.rfind("/>", cut - 2) + 2;
+    const int tagsBefore = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(lastTagEnd), 'k'));
+    std::string prefixTranscript;
+    ManyTags(tagsBefore, prefixTranscript);
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    buffer[lastTagEnd] = 0;
+    Recorder recorder;
+    Core::MyFastXml parser;
+    EXPECT_TRUE(parser.ProcessXml(buffer.data(), text.size(), &recorder));
+    EXPECT_EQ(recorder.transcript, prefixTranscript);
+
+    // Without the early NUL every tag is seen.
+    Recorder whole;
+    EXPECT_TRUE(Scan(text, whole).ok);
+    EXPECT_EQ(whole.transcript, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundPieces, FastXmlLongText, ::testing::Values(-17, -16, -1, 0, 1, 15, 16, 17, 40),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return (info.param < 0 ? "Minus" : "Plus") + std::to_string(std::abs(info.param));
+                         });
+
+TEST(FastXml, WhitespaceRunAcrossPiecesCountsItsLines)
+{
+    // A run of blank lines longer than a piece, between two tags.
+    std::string run;
+    for (int i = 0; i < 5000; ++i)
+        run += "\r\n\t\t";
+    Recorder recorder;
+    const Outcome outcome = Scan("<r>" + run + "<k v=\"1\"/>" + run + "</r>", recorder);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.transcript, "E:r@5001; E:k,v=1@5001; C; C");
+    EXPECT_EQ(outcome.line, 10001);
 }
 
 // Every place that raises a callback: start tag with data and its end tag, start tag without

@@ -6,14 +6,18 @@
 #include "Vellamorph-Core/Core/Math/KeyframeKey.h"
 #include "Vellamorph-FX/FXBase/Application/Layer.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
+#include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Vellamorph-FX/FXBase/Application/LoaderScriptSupport.h"
 #include "tests/Vellamorph-FX/FXBase/Application/LoaderTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace Vellamorph::FXBase {
 namespace {
@@ -30,7 +34,53 @@ struct Outcome {
     bool ok = false;
     std::string log;    // every record's message, one a line
     std::string saved;  // the first layer written back, when there is one
+    std::string exact;  // what the first layer's nodes hold, numbers as their bits
 };
+
+std::string Bits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", bits);
+    return text;
+}
+
+// Node fields and every property's state, with numbers written as bits: a value that is
+// off by one unit in the last place shows.
+std::string ExactState(Layer* layer)
+{
+    std::string out;
+    for (uint32_t n = 0; n < layer->GetNumNodes(); ++n) {
+        Node* node = layer->GetNode(n);
+        int32_t rect[4];
+        node->GetNodeGraphRect(rect);
+        out += node->GetName() + "|" + node->GetGuid() + "|" + std::to_string(rect[0]) + "," +
+               std::to_string(rect[1]) + "," + std::to_string(rect[2]) + "," + std::to_string(rect[3]) + "|" +
+               std::to_string(node->GetKeyframeColour()) + "|segments " +
+               std::to_string(node->GetTime().GetNumSegments()) + "\n";
+        std::vector<Property*> properties;
+        node->CollectProperties(properties);
+        for (Property* p : properties) {
+            out += "  " + p->name + " flags " + std::to_string(p->flags) + " type " +
+                   std::to_string(p->GetPropertyType());
+            if (p->GetPropertyType() == Property::kTypeNumber) {
+                auto* number = static_cast<PropertyNumber*>(p);
+                out += " channels " + std::to_string(number->numChannels) + " range " + Bits(number->rangeMin) + ".." +
+                       Bits(number->rangeMax) + " =";
+                for (uint32_t c = 0; c < number->numChannels; ++c)
+                    out += " " + Bits(number->values[c]);
+            } else {
+                out += " = " + p->GetValueString();
+            }
+            if (Core::Keyframe* track = p->GetKeyframes())
+                out += " pre " + std::to_string(track->GetPreBehaviour()) + " post " +
+                       std::to_string(track->GetPostBehaviour()) + " keys " + std::to_string(track->GetNumKeys());
+            out += "\n";
+        }
+    }
+    return out;
+}
 
 Outcome LoadWith(size_t threshold, const std::string& text, const std::string& build = "1.0.0.0")
 {
@@ -49,6 +99,7 @@ Outcome LoadWith(size_t threshold, const std::string& text, const std::string& b
             NodeDoubles::MemorySave save;
             layer->SaveXml(&save.context);
             outcome.saved = save.Text();
+            outcome.exact = ExactState(layer);
         }
         for (const auto& record : log.records)
             outcome.log += record.message + "\n";
@@ -64,6 +115,7 @@ void ExpectSameBothWays(const std::string& text, const std::string& label, const
     EXPECT_EQ(pipelined.ok, alone.ok) << label;
     EXPECT_EQ(pipelined.log, alone.log) << label;
     EXPECT_EQ(pipelined.saved, alone.saved) << label;
+    EXPECT_EQ(pipelined.exact, alone.exact) << label;
 }
 
 std::string Key(const std::string& attributes)
@@ -124,11 +176,82 @@ TEST(LoaderPipeline, KeysOfEveryShapeLoadAlike)
     EXPECT_EQ(FirstLayer(env.document)->GetNode(0)->FindPropertyStr("Transform", "Missing"), nullptr);
 }
 
+// Node, time segment, keyframe and property tags of every shape the element readers meet:
+// repeated, missing and odd attributes, names with and without entities, values that are
+// and are not one plain decimal, more value attributes than are read ahead.
+std::string ElementShapes()
+{
+    const std::string segment = "<Time>\r\n<Segment start=\"0\" end=\"60000\" uid=\"1\" name=\"\"/>\r\n</Time>\r\n";
+    std::string spin =
+        "<Time>\r\n<Segment start=\"5\" end=\"700\" startOffset=\"-3\" anchors=\"3\" uid=\"9\" name=\"a&amp;b\"/>\r\n"
+        "<Segment START=\"10\" start=\"20\" end=\"x\" uid=\"2\" name=\"one\" name=\"two\" anchors=\"1\"/>\r\n"
+        "<Segment end=\"5\" name=\"x\" />\r\n</Time>\r\n" +
+        PropertiesIn({"Transform"},
+                     "<PRP name=\"Rotation\" locked=\"1\" groupVisible=\"0\" value=\"0.1\" locked=\"0\">\r\n"
+                     "<Keyframe pre=\"2\" pre=\"3\" POST=\"4\">\r\n<Key time=\"0\" value=\"1\"/>\r\n</Keyframe>\r\n</PRP>\r\n");
+    spin += PropertiesIn({"Text"}, "<PRP name=\"Caption\" value=\"say \xA2hi\xA2\" locked=\"1\"/>\r\n");
+    const char* const values[] = {"0.500000", "-0",       "1e3",     "  3.25",   "3.25 ",   "+2.5",
+                                  "1,2",      "",         "abc",     "0.1",      "16777217", "3.4e39",
+                                  "1e-45",    "-7.000001", "0x10",   "99999999999999999999", "2.5.1", "7,"};
+    std::string gains;
+    for (const char* v : values)
+        gains += std::string("<PRP name=\"Gain\" value=\"") + v + "\"/>\r\n";
+    std::string palette = segment + PropertiesIn({"Look"}, gains +
+                                                               "<PRP name=\"Count\" value=\"2.75\"/>\r\n"
+                                                               "<PRP name=\"Count\" value=\"-2.75\" groupVisible=\"1\"/>\r\n"
+                                                               "<PRP name=\"Picture\" value=\"3\"/>\r\n"
+                                                               "<PRP name=\"Level\" value=\"0.25\"/>\r\n"
+                                                               "<PRP name=\"Brightness\" value=\"4.5\"/>\r\n"
+                                                               "<PRP name=\"Gain\" value=\"1\" value=\"2\" locked=\"1\" "
+                                                               "value=\"3\" groupVisible=\"1\" locked=\"0\" value=\"4.5\" "
+                                                               "value=\"5.5\"/>\r\n"
+                                                               "<PRP name=\"Gain\" value=\"1\" value=\"2\" value=\"3\" "
+                                                               "value=\"4\" value=\"5\" value=\"6\" value=\"7.5\"/>\r\n"
+                                                               "<PRP name=\"Deep\" Value=\"8.5\" LOCKED=\"1\"/>\r\n"
+                                                               "<PRP name=\"Tint\" value=\"0.5\"/>\r\n");
+    palette += PropertiesIn({"Style"}, "<PRP name=\"Gain\" value=\"6.5\"/>\r\n");
+    palette += PropertiesIn({"Look", "Inner"}, "<PRP name=\"Deep\" value=\"9.5\"/>\r\n");
+    palette += PropertiesIn({"Colour"}, "<PRP name=\"Tint\" value=\"1,0,0,1\" numChannels=\"4\"/>\r\n");
+    return ScriptWithLayer(
+        segment +
+        EffectElement(kSpinClassId, "Tom &amp; Jerry", spin,
+                      " expanded=\"1\" thumbExpanded=\"1\" visible=\"0\" nodegraphVisible=\"0\" exdesc=\"d\" "
+                      "guid=\"0C000000-0000-0000-0000-000000000001\" internalId=\"i1\" displayGroupKey=\"7\" "
+                      "keyframeColour=\"3\" pinned=\"1\" rect=\" 1  2 3\" showTimeBar=\"1\"") +
+        EffectElement(kPaletteClassId, "First", palette,
+                      " NAME=\"&lt;b&gt;\" name=\"plain\" VISIBLE=\"1\" visible=\"0\" rect=\"1 2 3 4\" rect=\"-5 6 x 8 9\" "
+                      "guid=\"0C000000-0000-0000-0000-000000000002\" classId=\"unknown\" pinned=\"2\" pinned=\"0\"") +
+        EffectElement(kSpinClassId, "Renamed", "",
+                      " name=\"again\" name=\"last &quot;one&quot;\" keyframeColour=\"x\" "
+                      "guid=\"0C000000-0000-0000-0000-000000000004\"") +
+        EffectElement("", "Nothing") + "<Effect/>\r\n" +
+        EffectElement(kSpinClassId, "Last", "", " guid=\"0C000000-0000-0000-0000-000000000003\" rect=\"\""));
+}
+
+TEST(LoaderPipeline, ElementsOfEveryShapeLoadAlike)
+{
+    const std::string text = ElementShapes();
+    ExpectSameBothWays(text, "current build");
+    ExpectSameBothWays(text, "old build", "0.9.24.500");
+
+    const Outcome pipelined = LoadWith(0, text);
+    ASSERT_TRUE(pipelined.ok);
+    // The entity in a name is unescaped, a name without one is kept as written.
+    EXPECT_NE(pipelined.exact.find("Tom & Jerry|0C000000-0000-0000-0000-000000000001|1,2,3,0|"), std::string::npos)
+        << pipelined.exact;
+    EXPECT_NE(pipelined.exact.find("plain|0C000000-0000-0000-0000-000000000002|-5,6,0,8|"), std::string::npos)
+        << pipelined.exact;
+    EXPECT_NE(pipelined.exact.find("last \"one\"|"), std::string::npos) << pipelined.exact;
+}
+
 TEST(LoaderPipeline, EveryTruncationEndsAlike)
 {
     const std::string text = KeyShapes();
     for (size_t cut = 0; cut < text.size(); cut += 3)
         ExpectSameBothWays(text.substr(0, cut), "cut at " + std::to_string(cut));
+    const std::string elements = ElementShapes();
+    for (size_t cut = 0; cut < elements.size(); cut += 5)
+        ExpectSameBothWays(elements.substr(0, cut), "elements cut at " + std::to_string(cut));
 }
 
 TEST(LoaderPipeline, ManyNodesLoadAlike)
