@@ -1465,23 +1465,36 @@ bool DocXmlInterface::PlanProperty(int32_t count, const char** a, PropertyPlan& 
         const char* k = a[i];
         const char* v = a[i + 1];
         PropertyPlan::Action action{PropertyPlan::kValue, 0, static_cast<uint16_t>(i + 1), 0.0f};
-        if (!instanceText && NameIsLiteral(k, "instance")) {
-            instanceText = v;
+        // The first letter picks the one name worth comparing.
+        switch (*k | 0x20) {
+        case 'i':
+            if (!instanceText && NameIsLiteral(k, "instance"))
+                instanceText = v;
             continue;
-        }
-        if (NameIsLiteral(k, "value")) {
-            const char* stop;
-            if (v && Core::TryParsePlainDecimalFloat(v, action.number, stop) && *stop == '\0')
-                action.flag = 1;
-            else
-                action.number = 0.0f;
-        } else if (NameIsLiteral(k, "groupVisible")) {
+        case 'v':
+            if (!NameIsLiteral(k, "value"))
+                continue;
+            {
+                const char* stop;
+                if (v && Core::TryParsePlainDecimalFloat(v, action.number, stop) && *stop == '\0')
+                    action.flag = 1;
+                else
+                    action.number = 0.0f;
+            }
+            break;
+        case 'g':
+            if (!NameIsLiteral(k, "groupVisible"))
+                continue;
             action.step = PropertyPlan::kGroupVisible;
             action.flag = ReadFlag(v) ? 1 : 0;
-        } else if (NameIsLiteral(k, "locked")) {
+            break;
+        case 'l':
+            if (!NameIsLiteral(k, "locked"))
+                continue;
             action.step = PropertyPlan::kLocked;
             action.flag = ReadFlag(v) ? 1 : 0;
-        } else {
+            break;
+        default:
             continue;
         }
         if (out.actions == PropertyPlan::kMaxSteps)
