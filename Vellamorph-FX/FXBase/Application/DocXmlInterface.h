@@ -122,7 +122,8 @@ public:
         return ok;
     }
     bool ProcessClose() override { return EndElement(); }
-    // The element's kind, and a Key's numbers, are worked out on the scanner's thread.
+    // The element's kind and, for keys, keyframe tracks, property elements, nodes and time
+    // segments, their attributes are worked out on a thread of their own, ahead of the build.
     uint32_t DecodeAhead(const char* name, int32_t count, const char** attributes, void* out,
                          uint32_t room) const override;
     void SetDecodedAhead(const void* bytes) override { m_decodedAhead = static_cast<const DecodedElement*>(bytes); }
