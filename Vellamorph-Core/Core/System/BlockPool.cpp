@@ -13,7 +13,7 @@ constexpr uint32_t kSlots = 64;
 constexpr uint32_t kNoSlot = kSlots;
 // Blocks carved for a thread at once, and the most freed blocks a thread keeps before
 // handing them back.
-constexpr uint32_t kRunBlocks = 16;
+constexpr uint32_t kRunBlocks = 64;
 constexpr uint32_t kListBound = 64;
 
 std::atomic<uint64_t> g_usedSlots{0};
