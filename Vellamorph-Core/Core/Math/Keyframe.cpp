@@ -108,17 +108,16 @@ bool Keyframe::Create(uint32_t numChannels, bool rotation)
     }
     m_rotation = rotation;
     m_numChannels = numChannels;
+    if (numChannels == 1) {
+        m_values[0] = m_cycleOffsets[0] = 0.0f;
+        return true;
+    }
     for (uint32_t i = 0; i < numChannels; ++i)
         m_values[i] = m_cycleOffsets[i] = 0.0f;
     return true;
 }
 
-KeyframeKey* Keyframe::NewKey() const
-{
-    return new KeyframeKey(m_numChannels);
-}
-
-void Keyframe::AddKey(KeyframeKey* key, bool rebuild)
+void Keyframe::AddKeyElsewhere(KeyframeKey* key, bool rebuild)
 {
     if (!key)
         return;

@@ -42,9 +42,21 @@ public:
     uint32_t GetNumChannels() const { return m_numChannels; }
     bool IsRotation() const { return m_rotation; }
 
-    KeyframeKey* NewKey() const;
+    KeyframeKey* NewKey() const { return new KeyframeKey(m_numChannels); }
     // Appends at the end of the list, whatever the key's time.
-    void AddKey(KeyframeKey* key, bool rebuild);
+    void AddKey(KeyframeKey* key, bool rebuild)
+    {
+        // After the last key appended (a load appends every key so), inline.
+        if (key && m_firstKey && m_tail && !m_tail->GetNext()) {
+            m_tail->SetNext(key);
+            m_tail = key;
+            ++m_numKeys;
+            if (rebuild)
+                RebuildKeyArray();
+            return;
+        }
+        AddKeyElsewhere(key, rebuild);
+    }
     void RemoveKey(KeyframeKey* key);
     void RemoveKeyAt(uint32_t index);
     void Clear();
@@ -144,6 +156,7 @@ private:
         KeyframeKey* m_inline[kInline] = {};
     };
 
+    void AddKeyElsewhere(KeyframeKey* key, bool rebuild);
     void EvaluateScalar(float time);
     void EvaluateScalarGeneral(float time);
     void EvaluateSpan(const KeyframeKey* k0, float t);

@@ -59,13 +59,6 @@ bool KeyframeKey::Init(uint32_t channels)
     return true;
 }
 
-void KeyframeKey::SetFrame(int32_t frame, double framesPerSecond)
-{
-    m_frame = frame;
-    // A zero rate would give an infinite time.
-    m_time = framesPerSecond != 0.0 ? static_cast<float>(frame / framesPerSecond) : 0.0f;
-}
-
 void KeyframeKey::SetFrameAndTime(int32_t frame, float time)
 {
     m_frame = frame;

@@ -30,7 +30,12 @@ public:
     // Resets every field but the values and stan to its default.
     bool Init(uint32_t numChannels);
 
-    void SetFrame(int32_t frame, double framesPerSecond);
+    void SetFrame(int32_t frame, double framesPerSecond)
+    {
+        m_frame = frame;
+        // A zero rate would give an infinite time.
+        m_time = framesPerSecond != 0.0 ? static_cast<float>(frame / framesPerSecond) : 0.0f;
+    }
     void SetFrameAndTime(int32_t frame, float time);
     void SetTime(float time);  // the frame becomes the time truncated toward zero
     int32_t GetFrame() const { return m_frame; }

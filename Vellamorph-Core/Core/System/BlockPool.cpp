@@ -9,25 +9,29 @@ namespace Vellamorph::Core {
 
 namespace {
 
-constexpr uint32_t kSlots = 64;
+// Enough for every pool the loader's objects use (the node and property size classes alone
+// are 80) with room for more; pools past the last slot take the lock every time.
+constexpr uint32_t kSlotWords = 4;
+constexpr uint32_t kSlots = 64 * kSlotWords;
 constexpr uint32_t kNoSlot = kSlots;
 // Blocks carved for a thread at once, and the most freed blocks a thread keeps before
 // handing them back.
-constexpr uint32_t kRunBlocks = 16;
+constexpr uint32_t kRunBlocks = 64;
 constexpr uint32_t kListBound = 64;
 
-std::atomic<uint64_t> g_usedSlots{0};
+std::atomic<uint64_t> g_usedSlots[kSlotWords] = {};
 
 uint32_t ClaimSlot()
 {
-    uint64_t used = g_usedSlots.load(std::memory_order_relaxed);
-    for (;;) {
-        if (used == ~uint64_t(0))
-            return kNoSlot;
-        const uint32_t slot = static_cast<uint32_t>(__builtin_ctzll(~used));
-        if (g_usedSlots.compare_exchange_weak(used, used | (uint64_t(1) << slot), std::memory_order_relaxed))
-            return slot;
+    for (uint32_t word = 0; word < kSlotWords; ++word) {
+        uint64_t used = g_usedSlots[word].load(std::memory_order_relaxed);
+        while (used != ~uint64_t(0)) {
+            const uint32_t bit = static_cast<uint32_t>(__builtin_ctzll(~used));
+            if (g_usedSlots[word].compare_exchange_weak(used, used | (uint64_t(1) << bit), std::memory_order_relaxed))
+                return word * 64 + bit;
+        }
     }
+    return kNoSlot;
 }
 
 } // namespace
@@ -142,7 +146,7 @@ BlockPool::~BlockPool()
                 list = ThreadList{};
         }
     }
-    g_usedSlots.fetch_and(~(uint64_t(1) << m_slot), std::memory_order_relaxed);
+    g_usedSlots[m_slot / 64].fetch_and(~(uint64_t(1) << (m_slot % 64)), std::memory_order_relaxed);
 }
 
 void BlockPool::PushAvailable(Slab* slab)

@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -1290,7 +1291,10 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
     if (count < 2 || m_propertyGroupStackPosition < 0 || !m_propertyManager)
         return true;
     const PropertyPlan* plan = Planned<PropertyPlan>();
-    const std::string_view name = plan ? std::string_view(a[1], plan->nameLength) : std::string_view(a[1]);
+    // A short name read ahead is taken from the record, which this thread reads anyway.
+    const std::string_view name = !plan                                         ? std::string_view(a[1])
+                                  : plan->nameLength < PropertyPlan::kNameRoom ? std::string_view(plan->name, plan->nameLength)
+                                                                               : std::string_view(a[1], plan->nameLength);
     Node* node = CurrentNode();
     PropertyGroup* deepest = nullptr;
     Property* found = CreateMissingApplies(count, a) ? FindOrCreateStoredProperty(std::string(name), count, a, deepest)
@@ -1306,7 +1310,7 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
         for (uint32_t s = 0; s < plan->actions; ++s) {
             const PropertyPlan::Action& action = plan->action[s];
             if (action.step == PropertyPlan::kValue)
-                ApplyPropertyValue(found, a[action.attribute], &action, node);
+                ApplyPropertyValue(found, a + action.attribute, &action, node);
             else if (action.step == PropertyPlan::kGroupVisible)
                 found->SetGroupVisible(action.flag != 0);
             else
@@ -1318,7 +1322,7 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
         const char* k = a[i];
         const char* v = a[i + 1];
         if (NameIsLiteral(k, "value"))
-            ApplyPropertyValue(found, v, nullptr, node);
+            ApplyPropertyValue(found, a + i + 1, nullptr, node);
         else if (NameIsLiteral(k, "groupVisible"))
             found->SetGroupVisible(ReadFlag(v));
         else if (NameIsLiteral(k, "locked"))
@@ -1327,15 +1331,16 @@ bool DocXmlInterface::BeginProperty(int32_t count, const char** a)
     return true;
 }
 
-void DocXmlInterface::ApplyPropertyValue(Property* found, const char* v, const PropertyPlan::Action* action, Node* node)
+void DocXmlInterface::ApplyPropertyValue(Property* found, const char* const* value, const PropertyPlan::Action* action,
+                                         Node* node)
 {
     const int32_t type = found->GetPropertyType();
     if (type == Property::kTypeResource) {
-        const int32_t id = ReadInt(v);
+        const int32_t id = ReadInt(*value);
         if (id != 0)
             found->SetValueFromString(std::to_string(TranslateResourceId(id)));
     } else if (type == Property::kTypeString) {
-        std::string text = v;
+        std::string text = *value;
         for (char& c : text) {
             if (static_cast<unsigned char>(c) == 0xA2)
                 c = '"';
@@ -1350,7 +1355,7 @@ void DocXmlInterface::ApplyPropertyValue(Property* found, const char* v, const P
                 number->SetNumChannels(1);
             number->values[0] = action->number;
         } else {
-            found->SetValueFromText(v);
+            found->SetValueFromText(*value);
         }
         if (type == Property::kTypeNumber)
             AfterNumberValue(static_cast<PropertyNumber*>(found), channelsBefore, node);
@@ -1367,7 +1372,7 @@ void DocXmlInterface::AfterNumberValue(PropertyNumber* number, int32_t channelsB
             number->AddHsvChannels();
     }
     if (number->GetNumChannels() == 1 && !number->isInt) {
-        const float value = number->GetChannel(0);
+        const float value = number->values[0];  // the one channel there is
         if (value > number->GetRangeMax())
             number->SetRangeMax(value);
         if (value < number->GetRangeMin())
@@ -1438,6 +1443,11 @@ void DocXmlInterface::EndProperty()
     m_property = nullptr;
 }
 
+size_t DocXmlInterface::PropertyPlan::UsedBytes() const
+{
+    return offsetof(PropertyPlan, action) + actions * sizeof(Action);
+}
+
 bool DocXmlInterface::PlanProperty(int32_t count, const char** a, PropertyPlan& out, uint8_t& instance)
 {
     // Value indices are kept in 16 bits.
@@ -1447,29 +1457,44 @@ bool DocXmlInterface::PlanProperty(int32_t count, const char** a, PropertyPlan& 
     if (length > UINT32_MAX)
         return false;
     out.nameLength = static_cast<uint32_t>(length);
+    if (length < PropertyPlan::kNameRoom)
+        std::memcpy(out.name, a[1], length);
     // The first instance attribute marks the element, wherever it stands.
     const char* instanceText = NameIsLiteral(a[0], "instance") ? a[1] : nullptr;
     for (int32_t i = 2; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
         PropertyPlan::Action action{PropertyPlan::kValue, 0, static_cast<uint16_t>(i + 1), 0.0f};
-        if (!instanceText && NameIsLiteral(k, "instance")) {
-            instanceText = v;
+        // The first letter picks the one name worth comparing.
+        switch (*k | 0x20) {
+        case 'i':
+            if (!instanceText && NameIsLiteral(k, "instance"))
+                instanceText = v;
             continue;
-        }
-        if (NameIsLiteral(k, "value")) {
-            const char* stop;
-            if (v && Core::TryParsePlainDecimalFloat(v, action.number, stop) && *stop == '\0')
-                action.flag = 1;
-            else
-                action.number = 0.0f;
-        } else if (NameIsLiteral(k, "groupVisible")) {
+        case 'v':
+            if (!NameIsLiteral(k, "value"))
+                continue;
+            {
+                const char* stop;
+                if (v && Core::TryParsePlainDecimalFloat(v, action.number, stop) && *stop == '\0')
+                    action.flag = 1;
+                else
+                    action.number = 0.0f;
+            }
+            break;
+        case 'g':
+            if (!NameIsLiteral(k, "groupVisible"))
+                continue;
             action.step = PropertyPlan::kGroupVisible;
             action.flag = ReadFlag(v) ? 1 : 0;
-        } else if (NameIsLiteral(k, "locked")) {
+            break;
+        case 'l':
+            if (!NameIsLiteral(k, "locked"))
+                continue;
             action.step = PropertyPlan::kLocked;
             action.flag = ReadFlag(v) ? 1 : 0;
-        } else {
+            break;
+        default:
             continue;
         }
         if (out.actions == PropertyPlan::kMaxSteps)
@@ -1611,11 +1636,14 @@ uint32_t DocXmlInterface::DecodeAhead(const char* name, int32_t count, const cha
             return sizeof(DecodedElement);
         }
         decoded->planned = 1;
-        return sizeof(DecodedElement) + sizeof(PropertyPlan);
-    case ScriptElement::Key:
-        ReadKeyAttributes(count, a, *new (record) KeyAttributes());
+        return static_cast<uint32_t>(sizeof(DecodedElement) + static_cast<const PropertyPlan*>(record)->UsedBytes());
+    case ScriptElement::Key: {
+        // Only what the key uses is kept: records stay dense for the thread that reads them.
+        auto* key = new (record) KeyAttributes();
+        ReadKeyAttributes(count, a, *key);
         decoded->planned = 1;
-        return sizeof(DecodedElement) + sizeof(KeyAttributes);
+        return static_cast<uint32_t>(sizeof(DecodedElement) + key->UsedBytes());
+    }
     case ScriptElement::Effect:
         PlanEffect(count, a, *new (record) EffectPlan());
         decoded->planned = 1;

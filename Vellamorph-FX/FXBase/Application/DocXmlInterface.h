@@ -122,7 +122,8 @@ public:
         return ok;
     }
     bool ProcessClose() override { return EndElement(); }
-    // The element's kind, and a Key's numbers, are worked out on the scanner's thread.
+    // The element's kind and, for keys, keyframe tracks, property elements, nodes and time
+    // segments, their attributes are worked out on a thread of their own, ahead of the build.
     uint32_t DecodeAhead(const char* name, int32_t count, const char** attributes, void* out,
                          uint32_t room) const override;
     void SetDecodedAhead(const void* bytes) override { m_decodedAhead = static_cast<const DecodedElement*>(bytes); }
@@ -142,9 +143,10 @@ private:
         uint8_t instance;  // property elements: marked as an instance's own copy
         uint8_t planned;
     };
-    // A property element: its name's length and, in document order, what its value,
-    // groupVisible and locked attributes do.
+    // A property element: its name (a copy when short) and, in document order, what its
+    // value, groupVisible and locked attributes do.
     struct PropertyPlan {
+        static constexpr uint32_t kNameRoom = 24;
         enum Step : uint8_t { kValue, kGroupVisible, kLocked };
         static constexpr uint32_t kMaxSteps = 6;
         struct Action {
@@ -155,7 +157,10 @@ private:
         };
         uint32_t nameLength = 0;
         uint32_t actions = 0;
-        Action action[kMaxSteps];
+        char name[kNameRoom];  // the name when shorter than the room, else unused
+        Action action[kMaxSteps];  // last, so a copy may stop after the actions given
+
+        size_t UsedBytes() const;
     };
     // An Effect's attributes after the class id. Every setter they reach only stores its
     // value, so the last of repeated attributes decides, as when they are set in turn.
@@ -232,7 +237,8 @@ private:
     Property* FindOrCreateStoredProperty(const std::string& name, int32_t count, const char** a,
                                          PropertyGroup*& innermost);
     Property* FindDeclaredProperty(std::string_view name, PropertyGroup*& deepest) const;
-    void ApplyPropertyValue(Property* found, const char* v, const PropertyPlan::Action* action, Node* node);
+    // value points at the value's slot in the attribute list, read only when the text is needed.
+    void ApplyPropertyValue(Property* found, const char* const* value, const PropertyPlan::Action* action, Node* node);
     void AfterNumberValue(PropertyNumber* number, int32_t channelsBefore, Node* node);
     void ApplyPropertyRecord(ScriptElement e, int32_t count, const char** a);
     Node* CurrentNode() const { return m_nodeStackPosition >= 0 ? m_nodeStack[m_nodeStackPosition] : nullptr; }

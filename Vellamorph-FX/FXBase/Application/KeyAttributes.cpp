@@ -64,7 +64,7 @@ void ReadKeyAttributes(int32_t count, const char** a, KeyAttributes& out)
                 for (uint32_t c = 0; c < n; ++c)
                     out.value[c] = values[c];
                 if (n > out.valueCount)
-                    out.valueCount = n;
+                    out.valueCount = static_cast<uint8_t>(n);
                 out.fields |= KeyAttributes::kValue;
             }
             break;

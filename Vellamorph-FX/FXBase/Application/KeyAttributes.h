@@ -4,12 +4,13 @@
 // needs nothing of the loader's state, so a scanner thread can do it ahead of the loader.
 #include "Vellamorph-Core/Core/Math/KeyframeKey.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Vellamorph::FXBase {
 
 struct KeyAttributes {
-    enum Field : uint32_t {
+    enum Field : uint16_t {
         kTime = 1u << 0,
         kValue = 1u << 1,
         kInterp = 1u << 2,
@@ -20,16 +21,20 @@ struct KeyAttributes {
         kStan = 1u << 7,
     };
 
-    uint32_t fields = 0;
-    uint32_t valueCount = 0;  // the most values any value attribute gave
+    uint16_t fields = 0;
+    uint8_t valueCount = 0;  // the most values any value attribute gave
+    bool stan = false;
     int32_t time = 0;
     int32_t interp = 0;
-    float value[Core::kMaxNumKeyframeChannels] = {};
+    float smooth = 0.0f;
     float tangents[2] = {};
     float tcb[3] = {};
     float bezier[4] = {};
-    float smooth = 0.0f;
-    bool stan = false;
+    // Last, so a copy may stop after the values given (see UsedBytes).
+    float value[Core::kMaxNumKeyframeChannels] = {};
+
+    // The bytes from the start up to the last value given: all that is read of a key.
+    size_t UsedBytes() const { return offsetof(KeyAttributes, value) + valueCount * sizeof(float); }
 };
 
 void ReadKeyAttributes(int32_t count, const char** attributes, KeyAttributes& out);

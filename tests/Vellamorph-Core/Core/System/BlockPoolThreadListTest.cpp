@@ -100,7 +100,8 @@ TEST(BlockPoolThreadLists, APoolDestroyedWhileAThreadHoldsItsListIsForgotten)
 TEST(BlockPoolThreadLists, MorePoolsThanSlotsAllServe)
 {
     std::vector<std::unique_ptr<BlockPool>> pools;
-    for (int i = 0; i < 80; ++i)
+    // The process has 256 list slots, some already taken by the shared pools.
+    for (int i = 0; i < 300; ++i)
         pools.push_back(std::make_unique<BlockPool>(32 + 16 * (i % 4)));
     std::vector<std::vector<void*>> blocks(pools.size());
     for (size_t i = 0; i < pools.size(); ++i) {

@@ -190,6 +190,14 @@ std::string ElementShapes()
                      "<PRP name=\"Rotation\" locked=\"1\" groupVisible=\"0\" value=\"0.1\" locked=\"0\">\r\n"
                      "<Keyframe pre=\"2\" pre=\"3\" POST=\"4\">\r\n<Key time=\"0\" value=\"1\"/>\r\n</Keyframe>\r\n</PRP>\r\n");
     spin += PropertiesIn({"Text"}, "<PRP name=\"Caption\" value=\"say \xA2hi\xA2\" locked=\"1\"/>\r\n");
+    // An instance's own properties with names about as long as a record holds, and one whose
+    // instance mark comes first.
+    std::string own;
+    for (size_t length : {22u, 23u, 24u, 25u, 40u})
+        own += "<PRP name=\"" + std::string(length, static_cast<char>('a' + length % 26)) +
+               "\" propertyType=\"1\" instance=\"1\" value=\"1.5\" groupVisible=\"1\"/>\r\n";
+    own += "<PRP instance=\"1\" name=\"First\" value=\"2.5\"/>\r\n<PRP instance=\"0\" name=\"Second\" value=\"3.5\"/>\r\n";
+    spin += PropertiesIn({"Own"}, own);
     const char* const values[] = {"0.500000", "-0",       "1e3",     "  3.25",   "3.25 ",   "+2.5",
                                   "1,2",      "",         "abc",     "0.1",      "16777217", "3.4e39",
                                   "1e-45",    "-7.000001", "0x10",   "99999999999999999999", "2.5.1", "7,"};
@@ -242,6 +250,11 @@ TEST(LoaderPipeline, ElementsOfEveryShapeLoadAlike)
     EXPECT_NE(pipelined.exact.find("plain|0C000000-0000-0000-0000-000000000002|-5,6,0,8|"), std::string::npos)
         << pipelined.exact;
     EXPECT_NE(pipelined.exact.find("last \"one\"|"), std::string::npos) << pipelined.exact;
+    // Long names are taken from the text, short ones from the record; both are made.
+    EXPECT_NE(pipelined.exact.find("  " + std::string(40, 'o') + " flags"), std::string::npos) << pipelined.exact;
+    EXPECT_NE(pipelined.exact.find("  " + std::string(23, 'x') + " flags"), std::string::npos) << pipelined.exact;
+    // A leading instance mark names the property by the mark's own value.
+    EXPECT_NE(pipelined.exact.find("\n  1 flags"), std::string::npos) << pipelined.exact;
 }
 
 TEST(LoaderPipeline, EveryTruncationEndsAlike)
