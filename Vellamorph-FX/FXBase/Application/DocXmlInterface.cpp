@@ -1349,11 +1349,8 @@ void DocXmlInterface::ApplyPropertyValue(Property* found, const char* const* val
     } else {
         const int32_t channelsBefore = found->GetNumChannels();
         if (type == Property::kTypeNumber && action && action->flag) {
-            // The text was one plain decimal, read ahead: what SetValueFromText does with one.
-            auto* number = static_cast<PropertyNumber*>(found);
-            if (number->numChannels != 1)
-                number->SetNumChannels(1);
-            number->values[0] = action->number;
+            // The text was one plain decimal, read ahead.
+            static_cast<PropertyNumber*>(found)->SetSingleValue(action->number);
         } else {
             found->SetValueFromText(*value);
         }

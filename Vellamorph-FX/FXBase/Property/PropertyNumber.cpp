@@ -464,9 +464,7 @@ void PropertyNumber::SetValueFromText(const char* text)
     float value;
     const char* stop;
     if (text && Core::TryParsePlainDecimalFloat(text, value, stop) && *stop == '\0') {
-        if (numChannels != 1)
-            SetNumChannels(1);
-        values[0] = value;
+        SetSingleValue(value);
         return;
     }
     SetValueFromChars(text ? text : "", text ? std::strlen(text) : 0);
@@ -481,9 +479,7 @@ void PropertyNumber::SetValueFromChars(const char* text, size_t length)
 {
     // One number without commas, the usual value text: no count of its pieces.
     if (length != 0 && !std::memchr(text, ',', length)) {
-        if (numChannels != 1)
-            SetNumChannels(1);
-        values[0] = ParseFloatToken(text, text + length);
+        SetSingleValue(ParseFloatToken(text, text + length));
         return;
     }
     const uint32_t count = CountTokens(text, length);

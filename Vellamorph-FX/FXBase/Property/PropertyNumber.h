@@ -76,6 +76,13 @@ public:
     void GetValueText(char* buffer, size_t size) override;
     std::string GetValueString() override;
     void SetValueFromText(const char* text) override;
+    // What a value text holding one number does: one channel, that number.
+    void SetSingleValue(float value)
+    {
+        if (numChannels != 1)
+            SetNumChannels(1);
+        values[0] = value;
+    }
     void SetValueFromString(const std::string& text) override;
     void* GetBoundVariable() const override { return boundVariable; }
 
