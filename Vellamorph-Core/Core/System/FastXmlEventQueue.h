@@ -36,7 +36,13 @@ struct FastXmlEventBlock {
     FastXmlEventBlock();
     void Clear();
     // Room for at least words more decoded words; the words already there are kept.
-    uint64_t* ReserveDecoded(uint32_t words);
+    uint64_t* ReserveDecoded(uint32_t words)
+    {
+        if (decodedCapacity - decodedUsed < words) [[unlikely]]
+            GrowDecoded(words);
+        return decoded.get() + decodedUsed;
+    }
+    void GrowDecoded(uint32_t words);
 
     std::unique_ptr<FastXmlEvent[]> events;
     std::unique_ptr<const char*[]> attributes;
