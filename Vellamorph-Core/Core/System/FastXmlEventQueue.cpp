@@ -44,7 +44,7 @@ void FastXmlEventBlock::Clear()
 }
 
 FastXmlEventQueue::FastXmlEventQueue(size_t maxBlocks)
-    : m_maxBlocks(maxBlocks < 2 ? 2 : maxBlocks), m_refill(std::max<size_t>(1, m_maxBlocks / 2))
+    : m_maxBlocks(maxBlocks < 2 ? 2 : maxBlocks), m_refill(std::max<size_t>(1, m_maxBlocks / 4))
 {
     m_blocks.reserve(m_maxBlocks);
     m_empty.reserve(m_maxBlocks);

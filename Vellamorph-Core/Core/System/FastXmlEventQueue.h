@@ -67,8 +67,9 @@ public:
     FastXmlEventQueue& operator=(const FastXmlEventQueue&) = delete;
 
     // An empty block, waiting while all blocks are in use (never once stopped). A waiting
-    // scanner resumes when half the blocks are free again, so it is woken once per several
-    // blocks rather than once per block.
+    // scanner resumes when a quarter of the blocks are free again: woken once per few blocks
+    // rather than once per block, while the replaying side still has most blocks in hand to
+    // cover the time a busy machine takes to run the woken scanner.
     FastXmlEventBlock* AcquireEmpty();
     // Blocks pass the stages in the order they were pushed.
     void PushFull(Stage stage, FastXmlEventBlock* block);
