@@ -22,18 +22,14 @@ FastXmlEventBlock::FastXmlEventBlock()
 {
 }
 
-uint64_t* FastXmlEventBlock::ReserveDecoded(uint32_t words)
+void FastXmlEventBlock::GrowDecoded(uint32_t words)
 {
-    if (decodedCapacity - decodedUsed < words) {
-        const uint32_t capacity =
-            std::max(decodedCapacity * 2, decodedUsed + std::max(words, kInitialDecodedWords));
-        std::unique_ptr<uint64_t[]> grown(new uint64_t[capacity]);
-        if (decodedUsed)
-            std::memcpy(grown.get(), decoded.get(), decodedUsed * sizeof(uint64_t));
-        decoded = std::move(grown);
-        decodedCapacity = capacity;
-    }
-    return decoded.get() + decodedUsed;
+    const uint32_t capacity = std::max(decodedCapacity * 2, decodedUsed + std::max(words, kInitialDecodedWords));
+    std::unique_ptr<uint64_t[]> grown(new uint64_t[capacity]);
+    if (decodedUsed)
+        std::memcpy(grown.get(), decoded.get(), decodedUsed * sizeof(uint64_t));
+    decoded = std::move(grown);
+    decodedCapacity = capacity;
 }
 
 void FastXmlEventBlock::Clear()
@@ -48,7 +44,7 @@ void FastXmlEventBlock::Clear()
 }
 
 FastXmlEventQueue::FastXmlEventQueue(size_t maxBlocks)
-    : m_maxBlocks(maxBlocks < 2 ? 2 : maxBlocks), m_refill(std::max<size_t>(1, m_maxBlocks / 2))
+    : m_maxBlocks(maxBlocks < 2 ? 2 : maxBlocks), m_refill(std::max<size_t>(1, m_maxBlocks / 4))
 {
     m_blocks.reserve(m_maxBlocks);
     m_empty.reserve(m_maxBlocks);

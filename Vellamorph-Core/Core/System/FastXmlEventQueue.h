@@ -36,7 +36,13 @@ struct FastXmlEventBlock {
     FastXmlEventBlock();
     void Clear();
     // Room for at least words more decoded words; the words already there are kept.
-    uint64_t* ReserveDecoded(uint32_t words);
+    uint64_t* ReserveDecoded(uint32_t words)
+    {
+        if (decodedCapacity - decodedUsed < words) [[unlikely]]
+            GrowDecoded(words);
+        return decoded.get() + decodedUsed;
+    }
+    void GrowDecoded(uint32_t words);
 
     std::unique_ptr<FastXmlEvent[]> events;
     std::unique_ptr<const char*[]> attributes;
@@ -61,8 +67,9 @@ public:
     FastXmlEventQueue& operator=(const FastXmlEventQueue&) = delete;
 
     // An empty block, waiting while all blocks are in use (never once stopped). A waiting
-    // scanner resumes when half the blocks are free again, so it is woken once per several
-    // blocks rather than once per block.
+    // scanner resumes when a quarter of the blocks are free again: woken once per few blocks
+    // rather than once per block, while the replaying side still has most blocks in hand to
+    // cover the time a busy machine takes to run the woken scanner.
     FastXmlEventBlock* AcquireEmpty();
     // Blocks pass the stages in the order they were pushed.
     void PushFull(Stage stage, FastXmlEventBlock* block);
