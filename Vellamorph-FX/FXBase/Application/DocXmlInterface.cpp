@@ -29,6 +29,7 @@
 #include "Vellamorph-FX/FXBase/Application/ResourceManager.h"
 #include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Application/TimeSegment.h"
+#include "Platform/System/LargeBuffer.h"
 #include "Vellamorph-FX/FXBase/Effect/Effect.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyFlags.h"
@@ -2154,16 +2155,16 @@ void CopyInParts(char* destination, const char* source, uint64_t length)
         helper.join();
 }
 
-std::unique_ptr<char[]> TerminatedCopy(const char* text, uint64_t length)
+Platform::LargeBuffer TerminatedCopy(const char* text, uint64_t length)
 {
     if (!text || length > (uint64_t{1} << 40)) {
         VM_WARNING << "Invalid project script";
-        return nullptr;
+        return {};
     }
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[length + 16]);
+    Platform::LargeBuffer buffer(length + 16);
     if (!buffer) {
         VM_WARNING << "Project script too large";
-        return nullptr;
+        return {};
     }
     CopyInParts(buffer.get(), text, length);
     std::memset(buffer.get() + length, 0, 16);
@@ -2185,7 +2186,7 @@ size_t GetScriptScanThreshold()
 bool LoadProjectScript(DocumentLoadContext* context, Document* document, const char* text, uint64_t length,
                        int32_t mode)
 {
-    std::unique_ptr<char[]> buffer = TerminatedCopy(text, length);
+    Platform::LargeBuffer buffer = TerminatedCopy(text, length);
     if (!buffer)
         return false;
     bool ok = false;
@@ -2228,7 +2229,7 @@ bool LoadScriptIntoLayer(DocumentLoadContext* context, Document* document, Layer
 bool PasteScript(DocumentLoadContext* context, Document* document, Layer* layer, const char* text, uint64_t length,
                  std::vector<Node*>& outNodes)
 {
-    std::unique_ptr<char[]> buffer = TerminatedCopy(text, length);
+    Platform::LargeBuffer buffer = TerminatedCopy(text, length);
     if (!buffer)
         return false;
     DocXmlInterface loader(context, document, DocXmlInterface::Paste);
