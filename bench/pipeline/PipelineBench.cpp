@@ -1,10 +1,10 @@
-// What the pipelined scanner itself costs: the same ~20 MB script, shaped like a saved project
-// (nodes with property groups, keyed properties and their keys, tab-indented, CR LF line
-// ends), scanned by the scanner alone and through the pipeline, with a client that does
-// next to nothing and a decoder that writes one word per start tag. Every iteration scans a
+// What the pipelined scanner itself costs: the loader benchmark's ~20 MB script, scanned by
+// the scanner alone and through the pipeline, with a client that does next to nothing and a
+// decoder that writes one word per start tag. Every iteration scans a
 // fresh copy (not timed), as both work in place.
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
 #include "Vellamorph-Core/Core/System/PipelinedFastXml.h"
+#include "bench/Support/GeneratedProject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,62 +17,7 @@ using namespace Vellamorph;
 
 namespace {
 
-constexpr size_t kTargetBytes = 20u << 20;
-
-std::string Generate()
-{
-    std::string text;
-    text.reserve(kTargetBytes + (1u << 20));
-    char line[512];
-    auto put = [&](int depth, const char* s) {
-        text.append(static_cast<size_t>(depth), '\t');
-        text += s;
-        text += "\r\n";
-    };
-    put(0, "<Vellamorph version=\"1\" timeBase=\"6000\">");
-    for (int node = 0; text.size() < kTargetBytes; ++node) {
-        std::snprintf(line, sizeof line,
-                      "<Effect classId=\"5A1E0C3D-1B2F-4E6A-9C7D-0123456789AB\" visible=\"1\" name=\"Node %d\" "
-                      "guid=\"0C000000-0000-0000-0000-%012X\" rect=\"10 20 110 60\" pinned=\"0\">",
-                      node, node);
-        put(1, line);
-        put(2, "<PropertyManager>");
-        for (int group = 0; group < 3; ++group) {
-            std::snprintf(line, sizeof line, "<GRP name=\"Group %d\" expand=\"1\">", group);
-            put(3, line);
-            for (int p = 0; p < 3; ++p) {
-                const bool keyed = group == 0;
-                std::snprintf(line, sizeof line,
-                              "<PRP name=\"P%d\" propertyType=\"1\" numChannels=\"1\" instance=\"0\" value=\"0.500000\"%s",
-                              p, keyed ? ">" : "/>");
-                put(4, line);
-                if (!keyed)
-                    continue;
-                put(5, "<Keyframe pre=\"0\" post=\"0\">");
-                for (int k = 0; k < 4; ++k) {
-                    std::snprintf(line, sizeof line,
-                                  "<Key time=\"%d\" value=\"%d.250000\" interp=\"10\" tangents=\"0.000000,0.000000\" "
-                                  "bez2d=\"-100.000000,0.000000,100.000000,0.000000\"/>",
-                                  k * 1500, k);
-                    put(6, line);
-                }
-                put(5, "</Keyframe>");
-                put(4, "</PRP>");
-            }
-            put(3, "</GRP>");
-        }
-        put(2, "</PropertyManager>");
-        put(1, "</Effect>");
-    }
-    put(0, "</Vellamorph>");
-    return text;
-}
-
-const std::string& Script()
-{
-    static const std::string text = Generate();
-    return text;
-}
+using BenchSupport::Script;
 
 // Looks at what any client would, so nothing is optimised away.
 class Tally : public Core::FastXmlInterface {

@@ -225,44 +225,7 @@ BlockPool::ThreadList* BlockPool::CallerList() const
 
 void* BlockPool::AllocateSlow()
 {
-    ThreadList* list = CallerList();
-    if (!list)
-        return AllocateLocked();
-    for (;;) {
-        {
-            Lock lock(*this);
-            Slab* slab = m_available;
-            if (!slab && m_empty) {
-                slab = m_empty;
-                m_empty = slab->next;
-                --m_emptySlabs;
-                PushAvailable(slab);
-            }
-            if (slab) {
-                if (FreeBlock* f = slab->free) {
-                    // Freed blocks of other threads: one at a time.
-                    slab->free = f->next;
-                    if (++slab->live == m_blocksPerSlab)
-                        UnlinkAvailable(slab);
-                    ++m_liveBlocks;
-                    return f;
-                }
-                // No free list: every carved block is live, the rest of the slab is uncarved.
-                const uint32_t room = static_cast<uint32_t>(m_blocksPerSlab) - slab->carved;
-                const uint32_t take = room < kRunBlocks ? room : kRunBlocks;
-                auto* first = reinterpret_cast<unsigned char*>(slab) + kHeaderBytes + slab->carved * m_blockSize;
-                slab->carved += take;
-                slab->live += take;
-                m_liveBlocks += take;
-                if (slab->live == m_blocksPerSlab)
-                    UnlinkAvailable(slab);
-                list->runNext = first + m_blockSize;
-                list->runEnd = first + take * m_blockSize;
-                return first;
-            }
-        }
-        AddSlab();
-    }
+    return AllocateLocked(CallerList());
 }
 
 void BlockPool::FreeSlow(void* p)
@@ -309,7 +272,7 @@ void BlockPool::ReturnCallerList() const
         const_cast<BlockPool*>(this)->ReturnList(list);
 }
 
-void* BlockPool::AllocateLocked()
+void* BlockPool::AllocateLocked(ThreadList* list)
 {
     for (;;) {
         {
@@ -322,17 +285,30 @@ void* BlockPool::AllocateLocked()
                 PushAvailable(slab);
             }
             if (slab) {
-                void* block;
                 if (FreeBlock* f = slab->free) {
+                    // Freed blocks of other threads: one at a time.
                     slab->free = f->next;
-                    block = f;
-                } else {
-                    block = reinterpret_cast<unsigned char*>(slab) + kHeaderBytes + slab->carved++ * m_blockSize;
+                    if (++slab->live == m_blocksPerSlab)
+                        UnlinkAvailable(slab);
+                    ++m_liveBlocks;
+                    return f;
                 }
-                if (++slab->live == m_blocksPerSlab)
+                // No free list: every carved block is live, the rest of the slab is uncarved.
+                // A thread with a list takes a run of them, the rest of which it hands out itself.
+                const uint32_t room = static_cast<uint32_t>(m_blocksPerSlab) - slab->carved;
+                const uint32_t run = list ? kRunBlocks : 1;
+                const uint32_t take = room < run ? room : run;
+                auto* first = reinterpret_cast<unsigned char*>(slab) + kHeaderBytes + slab->carved * m_blockSize;
+                slab->carved += take;
+                slab->live += take;
+                m_liveBlocks += take;
+                if (slab->live == m_blocksPerSlab)
                     UnlinkAvailable(slab);
-                ++m_liveBlocks;
-                return block;
+                if (list) {
+                    list->runNext = first + m_blockSize;
+                    list->runEnd = first + take * m_blockSize;
+                }
+                return first;
             }
         }
         AddSlab();

@@ -75,8 +75,9 @@ private:
     // The calling thread's table: null before its first use and once its teardown began.
     static thread_local ThreadTable* t_table;
 
-    // The locked forms. Allocate's may add a slab, so it takes the lock itself.
-    void* AllocateLocked();
+    // The locked forms. Allocate's may add a slab, so it takes the lock itself; with a thread
+    // list it also carves a run of blocks for that list.
+    void* AllocateLocked(ThreadList* list);
     void FreeLocked(void* p);
     // The calling thread's list of this pool, bound to it; null when this thread has none.
     ThreadList* CallerList() const;

@@ -1,6 +1,6 @@
 #include "Vellamorph-FX/FXBase/Application/Node.h"
 
-#include "Vellamorph-Core/Core/System/BlockPool.h"
+#include "Vellamorph-Core/Core/System/SizeClassPools.h"
 #include "Vellamorph-Core/Core/System/Log.h"
 #include "Vellamorph-FX/FXBase/Application/Document.h"
 #include "Vellamorph-FX/FXBase/Application/DocumentSelection.h"
@@ -54,38 +54,7 @@ bool SubTreeContains(const Node* root, const Node* target)
     return false;
 }
 
-constexpr size_t kNodeSizeClasses = Node::kLargestPooled / Node::kPoolGranule;
-
-// One block pool per size class, never destroyed: nodes released while static objects are
-// torn down still find their pool.
-Core::BlockPool& NodeSizeClass(size_t index)
-{
-    struct Pools {
-        alignas(Core::BlockPool) unsigned char storage[kNodeSizeClasses][sizeof(Core::BlockPool)];
-        Core::BlockPool* pools[kNodeSizeClasses];
-    };
-    static Pools* const classes = [] {
-        static Pools made;
-        for (size_t i = 0; i < kNodeSizeClasses; ++i)
-            made.pools[i] = ::new (made.storage[i]) Core::BlockPool((i + 1) * Node::kPoolGranule);
-        return &made;
-    }();
-    return *classes->pools[index];
-}
-
-// The empty slabs go back to the heap at exit.
-struct NodePoolExitRelease {
-    ~NodePoolExitRelease()
-    {
-        for (size_t i = 0; i < kNodeSizeClasses; ++i)
-            NodeSizeClass(i).ReleaseEmptySlabs();
-    }
-} g_nodePoolExitRelease;
-
-bool PooledNodeSize(size_t size)
-{
-    return Core::kBlockPoolEnabled && size != 0 && size <= Node::kLargestPooled;
-}
+using NodePools = Core::SizeClassPools<Node::kPoolGranule, Node::kLargestPooled / Node::kPoolGranule>;
 
 bool OnMirrorWalk(const Node* node)
 {
@@ -97,20 +66,12 @@ bool OnMirrorWalk(const Node* node)
 
 void* Node::operator new(size_t size)
 {
-    if (!PooledNodeSize(size))
-        return ::operator new(size);
-    return NodeSizeClass((size - 1) / kPoolGranule).Allocate();
+    return NodePools::Allocate(size);
 }
 
 void Node::operator delete(void* block, size_t size)
 {
-    if (!block)
-        return;
-    if (!PooledNodeSize(size)) {
-        ::operator delete(block);
-        return;
-    }
-    NodeSizeClass((size - 1) / kPoolGranule).Free(block);
+    NodePools::Free(block, size);
 }
 
 // A new node has no input groups or connections to clear.
