@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using Vellamorph::Core::BlockPool;
 
 namespace {
@@ -58,6 +62,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThreadEnd,
                                          ThreadEndCase{"AllFreed", 400, 400}),
                          [](const testing::TestParamInfo<ThreadEndCase>& info) { return std::string(info.param.name); });
 
+// Allocations made while one lives are not reported as leaks: a pool's slab holding live
+// blocks stays behind when the pool goes, by design.
+struct IntendedLeak {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler disabler;
+#endif
+};
+
 // A pool that goes away while another thread still holds a list of it drops that list; the
 // thread then serves a new pool in the same place and ends cleanly.
 TEST(BlockPoolThreadLists, APoolDestroyedWhileAThreadHoldsItsListIsForgotten)
@@ -68,7 +80,11 @@ TEST(BlockPoolThreadLists, APoolDestroyedWhileAThreadHoldsItsListIsForgotten)
     auto pool = std::make_unique<BlockPool>(64);
     size_t liveInSecond = 99;
     std::thread worker([&] {
-        void* a = pool->Allocate();
+        void* a = nullptr;
+        {
+            [[maybe_unused]] IntendedLeak leak;
+            a = pool->Allocate();
+        }
         pool->Free(a);  // a and the rest of its run stay on this thread's list
         {
             std::unique_lock<std::mutex> lock(m);
