@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace BenchSupport {
 
@@ -97,6 +98,14 @@ inline const std::string& Script()
 {
     static const std::string text = Generate();
     return text;
+}
+
+// The scanners work in place: every iteration scans a fresh copy, NUL-padded as the loader's.
+inline void CopyForInPlaceScan(std::vector<char>& buffer, const std::string& text)
+{
+    buffer.resize(text.size() + 16);
+    std::memcpy(buffer.data(), text.data(), text.size());
+    std::memset(buffer.data() + text.size(), 0, 16);
 }
 
 } // namespace BenchSupport

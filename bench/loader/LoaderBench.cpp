@@ -118,11 +118,10 @@ public:
 void BM_ScanOnly(benchmark::State& state)
 {
     const std::string& text = Script();
-    std::vector<char> buffer(text.size() + 16);
+    std::vector<char> buffer;
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(buffer.data(), text.data(), text.size());
-        std::memset(buffer.data() + text.size(), 0, 16);
+        BenchSupport::CopyForInPlaceScan(buffer, text);
         Core::MyFastXml scanner;
         NullCallback callback;
         state.ResumeTiming();

@@ -53,11 +53,10 @@ template <class Parser>
 void Run(benchmark::State& state, Parser& parser)
 {
     const std::string& text = Script();
-    std::vector<char> buffer(text.size() + 16);
+    std::vector<char> buffer;
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(buffer.data(), text.data(), text.size());
-        std::memset(buffer.data() + text.size(), 0, 16);
+        BenchSupport::CopyForInPlaceScan(buffer, text);
         Tally client;
         state.ResumeTiming();
         const bool ok = parser.ProcessXml(buffer.data(), text.size(), &client);
