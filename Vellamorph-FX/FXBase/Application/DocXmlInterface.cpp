@@ -159,6 +159,9 @@ constexpr std::array<ElementSlotEntry, kElementSlots> kElementTable = [] {
 
 ScriptElement Classify(const char* name)
 {
+    // Keys outnumber every other element: four byte compares settle them.
+    if ((name[0] | 0x20) == 'k' && (name[1] | 0x20) == 'e' && (name[2] | 0x20) == 'y' && name[3] == 0)
+        return ScriptElement::Key;
     uint64_t head = 0;
     size_t length = 0;
     for (; length < 8; ++length) {
@@ -1595,24 +1598,46 @@ void DocXmlInterface::PlanSegment(int32_t count, const char** a, SegmentPlan& ou
     for (int32_t i = 0; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
-        if (NameIsLiteral(k, "start")) out.start = ReadInt(v);
-        else if (NameIsLiteral(k, "end")) out.end = ReadInt(v);
-        else if (NameIsLiteral(k, "startOffset")) out.offset = ReadInt(v);
-        else if (NameIsLiteral(k, "anchors")) out.anchors = ReadInt(v);
-        else if (NameIsLiteral(k, "uid")) out.uid = ReadInt(v);
-        else if (NameIsLiteral(k, "name")) out.name = i + 1;
+        if (!k)
+            continue;
+        // The first letter picks the names worth comparing.
+        switch (*k | 0x20) {
+        case 's':
+            if (NameIsLiteral(k, "start")) out.start = ReadInt(v);
+            else if (NameIsLiteral(k, "startOffset")) out.offset = ReadInt(v);
+            break;
+        case 'e':
+            if (NameIsLiteral(k, "end")) out.end = ReadInt(v);
+            break;
+        case 'a':
+            if (NameIsLiteral(k, "anchors")) out.anchors = ReadInt(v);
+            break;
+        case 'u':
+            if (NameIsLiteral(k, "uid")) out.uid = ReadInt(v);
+            break;
+        case 'n':
+            if (NameIsLiteral(k, "name")) out.name = i + 1;
+            break;
+        default:
+            break;
+        }
     }
 }
 
 void DocXmlInterface::PlanKeyframe(int32_t count, const char** a, KeyframePlan& out)
 {
-    if (const char* v = Attr(count, a, "pre")) {
-        out.hasPre = 1;
-        out.pre = ReadInt(v);
-    }
-    if (const char* v = Attr(count, a, "post")) {
-        out.hasPost = 1;
-        out.post = ReadInt(v);
+    // One pass; the first of repeated attributes counts.
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const char* k = a[i];
+        if (!k || (*k | 0x20) != 'p')
+            continue;
+        if (!out.hasPre && NameIsLiteral(k, "pre")) {
+            out.hasPre = 1;
+            out.pre = ReadInt(a[i + 1]);
+        } else if (!out.hasPost && NameIsLiteral(k, "post")) {
+            out.hasPost = 1;
+            out.post = ReadInt(a[i + 1]);
+        }
     }
 }
 

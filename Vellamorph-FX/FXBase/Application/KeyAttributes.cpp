@@ -18,6 +18,11 @@ size_t Floats(const char* text, float* out, size_t max)
         if (Core::TryParsePlainDecimal(p, false, value, stop)) {
             out[n++] = static_cast<float>(value);
             p = stop;
+            // A comma right after the number, as in nearly every list.
+            if (*p == ',') {
+                ++p;
+                continue;
+            }
         } else {
             out[n++] = ReadFloat(p);
         }
@@ -36,33 +41,42 @@ void ReadKeyAttributes(int32_t count, const char** a, KeyAttributes& out)
     for (int32_t i = 0; i + 1 < count; i += 2) {
         const char* k = a[i];
         const char* v = a[i + 1];
-        // The first letter picks the few names worth comparing.
+        // The first letter, and for 't' and 's' the second, pick the one name worth comparing.
         switch (*k | 0x20) {
         case 't':
-            if (NameIsLiteral(k, "time")) {
-                out.time = ReadInt(v);
-                out.fields |= KeyAttributes::kTime;
-            } else if (NameIsLiteral(k, "tcb")) {
-                float f[3] = {0.0f, 0.0f, 0.0f};
-                Floats(v, f, 3);
-                for (int j = 0; j < 3; ++j)
-                    out.tcb[j] = f[j];
-                out.fields |= KeyAttributes::kTcb;
-            } else if (NameIsLiteral(k, "tangents")) {
-                float f[2];
-                if (Floats(v, f, 2) >= 2) {
-                    out.tangents[0] = f[0];
-                    out.tangents[1] = f[1];
-                    out.fields |= KeyAttributes::kTangents;
+            switch (k[1] | 0x20) {
+            case 'i':
+                if (NameIsLiteral(k, "time")) {
+                    out.time = ReadInt(v);
+                    out.fields |= KeyAttributes::kTime;
                 }
+                break;
+            case 'c':
+                if (NameIsLiteral(k, "tcb")) {
+                    // Read in place: the numbers not given are zero.
+                    out.tcb[0] = out.tcb[1] = out.tcb[2] = 0.0f;
+                    Floats(v, out.tcb, 3);
+                    out.fields |= KeyAttributes::kTcb;
+                }
+                break;
+            case 'a':
+                if (NameIsLiteral(k, "tangents")) {
+                    float f[2];
+                    if (Floats(v, f, 2) >= 2) {
+                        out.tangents[0] = f[0];
+                        out.tangents[1] = f[1];
+                        out.fields |= KeyAttributes::kTangents;
+                    }
+                }
+                break;
+            default:
+                break;
             }
             break;
         case 'v':
             if (NameIsLiteral(k, "value")) {
-                float values[Core::kMaxNumKeyframeChannels];
-                const auto n = static_cast<uint32_t>(Floats(v, values, Core::kMaxNumKeyframeChannels));
-                for (uint32_t c = 0; c < n; ++c)
-                    out.value[c] = values[c];
+                // The values given overwrite the first ones; those after them stay.
+                const auto n = static_cast<uint32_t>(Floats(v, out.value, Core::kMaxNumKeyframeChannels));
                 if (n > out.valueCount)
                     out.valueCount = static_cast<uint8_t>(n);
                 out.fields |= KeyAttributes::kValue;
@@ -76,20 +90,27 @@ void ReadKeyAttributes(int32_t count, const char** a, KeyAttributes& out)
             break;
         case 'b':
             if (NameIsLiteral(k, "bez2d")) {
-                float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                Floats(v, f, 4);
-                for (int j = 0; j < 4; ++j)
-                    out.bezier[j] = f[j];
+                out.bezier[0] = out.bezier[1] = out.bezier[2] = out.bezier[3] = 0.0f;
+                Floats(v, out.bezier, 4);
                 out.fields |= KeyAttributes::kBezier;
             }
             break;
         case 's':
-            if (NameIsLiteral(k, "smooth")) {
-                out.smooth = ReadFloat(v);
-                out.fields |= KeyAttributes::kSmooth;
-            } else if (NameIsLiteral(k, "stan")) {
-                out.stan = v[0] == 't' && v[1] == 'r' && v[2] == 'u' && v[3] == 'e' && v[4] == 0;
-                out.fields |= KeyAttributes::kStan;
+            switch (k[1] | 0x20) {
+            case 'm':
+                if (NameIsLiteral(k, "smooth")) {
+                    out.smooth = ReadFloat(v);
+                    out.fields |= KeyAttributes::kSmooth;
+                }
+                break;
+            case 't':
+                if (NameIsLiteral(k, "stan")) {
+                    out.stan = v[0] == 't' && v[1] == 'r' && v[2] == 'u' && v[3] == 'e' && v[4] == 0;
+                    out.fields |= KeyAttributes::kStan;
+                }
+                break;
+            default:
+                break;
             }
             break;
         default:
