@@ -18,11 +18,6 @@ size_t Floats(const char* text, float* out, size_t max)
         if (Core::TryParsePlainDecimal(p, false, value, stop)) {
             out[n++] = static_cast<float>(value);
             p = stop;
-            // A comma right after the number, as in nearly every list.
-            if (*p == ',') {
-                ++p;
-                continue;
-            }
         } else {
             out[n++] = ReadFloat(p);
         }
@@ -53,9 +48,12 @@ void ReadKeyAttributes(int32_t count, const char** a, KeyAttributes& out)
                 break;
             case 'c':
                 if (NameIsLiteral(k, "tcb")) {
-                    // Read in place: the numbers not given are zero.
-                    out.tcb[0] = out.tcb[1] = out.tcb[2] = 0.0f;
-                    Floats(v, out.tcb, 3);
+                    // Lists are read into locals and copied: floats written through a
+                    // pointer into the record would make every later field be read again.
+                    float f[3] = {0.0f, 0.0f, 0.0f};
+                    Floats(v, f, 3);
+                    for (int j = 0; j < 3; ++j)
+                        out.tcb[j] = f[j];
                     out.fields |= KeyAttributes::kTcb;
                 }
                 break;
@@ -76,7 +74,10 @@ void ReadKeyAttributes(int32_t count, const char** a, KeyAttributes& out)
         case 'v':
             if (NameIsLiteral(k, "value")) {
                 // The values given overwrite the first ones; those after them stay.
-                const auto n = static_cast<uint32_t>(Floats(v, out.value, Core::kMaxNumKeyframeChannels));
+                float values[Core::kMaxNumKeyframeChannels];
+                const auto n = static_cast<uint32_t>(Floats(v, values, Core::kMaxNumKeyframeChannels));
+                for (uint32_t c = 0; c < n; ++c)
+                    out.value[c] = values[c];
                 if (n > out.valueCount)
                     out.valueCount = static_cast<uint8_t>(n);
                 out.fields |= KeyAttributes::kValue;
@@ -90,8 +91,10 @@ void ReadKeyAttributes(int32_t count, const char** a, KeyAttributes& out)
             break;
         case 'b':
             if (NameIsLiteral(k, "bez2d")) {
-                out.bezier[0] = out.bezier[1] = out.bezier[2] = out.bezier[3] = 0.0f;
-                Floats(v, out.bezier, 4);
+                float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                Floats(v, f, 4);
+                for (int j = 0; j < 4; ++j)
+                    out.bezier[j] = f[j];
                 out.fields |= KeyAttributes::kBezier;
             }
             break;
