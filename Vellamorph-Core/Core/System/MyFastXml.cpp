@@ -89,6 +89,12 @@ void MyFastXml::ExtendLimit(char* from)
     const size_t n = strnlen(from, kPiece);
     m_limit = from + n;
     m_limitIsEnd = n < kPiece;
+    // The next piece is asked into the cache while this one is scanned, so its search does
+    // not wait on memory. A prefetch reads nothing and cannot fault, even past the text.
+    if (!m_limitIsEnd) {
+        for (size_t offset = 0; offset < kPiece; offset += 64)
+            __builtin_prefetch(m_limit + offset);
+    }
 }
 
 template <char... Cs>
@@ -255,29 +261,35 @@ bool MyFastXml::Scan(char* text, Sink& sink)
                 if (count == 2 * kMaxAttributes)
                     return Fail(kErrTooManyAttributes);
 #if defined(__SSE2__)
-                // Most attributes are name="value" within 16 bytes: one load finds the '=',
-                // the quote right after it and the closing quote.
+                // Most attributes have name=" within 16 bytes: one load finds the '=', the
+                // quote right after it and, for short values, the closing quote.
                 if (m_limit - p >= 16) {
                     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                     const __m128i stop = _mm_or_si128(
                         _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))),
                         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('=')));
-                    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+                    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop)) | 0x10000u;
                     const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
-                    const int equals = stops ? __builtin_ctz(stops) : 16;
+                    const unsigned equals = static_cast<unsigned>(__builtin_ctz(stops));
                     if (equals < 15 && p[equals] == '=' && ((quotes >> (equals + 1)) & 1u)) {
+                        char* const value = p + equals + 2;
+                        p[equals] = 0;
+                        char* quote;
                         if (const unsigned closing = quotes >> (equals + 2)) {
-                            char* const value = p + equals + 2;
-                            char* const quote = value + __builtin_ctz(closing);
-                            p[equals] = 0;
-                            *quote = 0;
-                            attributes[count++] = p;
-                            attributes[count++] = value;
-                            p = quote + 1;
-                            if (*p == 0)
-                                return true;
-                            continue;
+                            quote = value + __builtin_ctz(closing);
+                        } else {
+                            // A longer value: the rest of the chunk holds no quote.
+                            quote = Find<'"'>(p + 16);
+                            if (*quote == 0)
+                                return Fail(kErrClosingQuote);
                         }
+                        *quote = 0;
+                        attributes[count++] = p;
+                        attributes[count++] = value;
+                        p = quote + 1;
+                        if (*p == 0)
+                            return true;
+                        continue;
                     }
                 }
 #endif
