@@ -132,12 +132,9 @@ char* MyFastXml::SkipWhitespaceRun(char* p)
         const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
                                            _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')));
         const __m128i white = _mm_or_si128(_mm_or_si128(blank, cr), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
-        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFFu;
-        unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(cr));
-        const int skipped = other ? __builtin_ctz(other) : 16;
-        if (skipped < 16)
-            crs &= (1u << skipped) - 1;
-        for (; crs; crs &= crs - 1)
+        // Bits 16 and up are set, so a chunk of whitespace only skips 16.
+        const unsigned skipped = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(white))));
+        for (unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(cr)) & ((1u << skipped) - 1); crs; crs &= crs - 1)
             ++m_line;
         if (skipped < 16)
             return p + skipped;
@@ -255,29 +252,39 @@ bool MyFastXml::Scan(char* text, Sink& sink)
                 if (count == 2 * kMaxAttributes)
                     return Fail(kErrTooManyAttributes);
 #if defined(__SSE2__)
-                // Most attributes are name="value" within 16 bytes: one load finds the '=',
-                // the quote right after it and the closing quote.
+                // Most attributes have name=" within 16 bytes: one load finds the '=', the
+                // quote right after it and, for short values, the closing quote. The next
+                // position is worked out from the quotes alone, so the scan of the next
+                // attribute can start before the checks of this one are done.
                 if (m_limit - p >= 16) {
                     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i eq = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('='));
                     const __m128i stop = _mm_or_si128(
-                        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))),
-                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('=')));
-                    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+                        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))), eq);
+                    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop)) | 0x10000u;
+                    const unsigned equalSigns = static_cast<unsigned>(_mm_movemask_epi8(eq));
                     const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
-                    const int equals = stops ? __builtin_ctz(stops) : 16;
-                    if (equals < 15 && p[equals] == '=' && ((quotes >> (equals + 1)) & 1u)) {
-                        if (const unsigned closing = quotes >> (equals + 2)) {
-                            char* const value = p + equals + 2;
-                            char* const quote = value + __builtin_ctz(closing);
-                            p[equals] = 0;
-                            *quote = 0;
-                            attributes[count++] = p;
-                            attributes[count++] = value;
-                            p = quote + 1;
-                            if (*p == 0)
-                                return true;
-                            continue;
+                    const unsigned opening = quotes & (0u - quotes);
+                    const unsigned equals = static_cast<unsigned>(__builtin_ctz(stops));
+                    if (equals < 15 && ((equalSigns >> equals) & 1u) && opening == (2u << equals)) {
+                        char* const value = p + equals + 2;
+                        p[equals] = 0;
+                        char* quote;
+                        if (const unsigned closing = quotes ^ opening) {
+                            quote = p + __builtin_ctz(closing);
+                        } else {
+                            // A longer value: the rest of the chunk holds no quote.
+                            quote = Find<'"'>(p + 16);
+                            if (*quote == 0)
+                                return Fail(kErrClosingQuote);
                         }
+                        *quote = 0;
+                        attributes[count++] = p;
+                        attributes[count++] = value;
+                        p = quote + 1;
+                        if (*p == 0)
+                            return true;
+                        continue;
                     }
                 }
 #endif
