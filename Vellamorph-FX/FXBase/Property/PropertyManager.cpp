@@ -165,15 +165,25 @@ void PropertyManager::UpdateProperties(float time)
         g->UpdateProperties(time);
 }
 
-PropertyGroup* PropertyManager::FindOrCreateGroup(std::string_view groupName)
+namespace {
+
+// A group named for the first time: made at the end of the list, off the common path.
+[[gnu::noinline]] PropertyGroup* CreateGroup(PropertyManager* manager, std::string_view groupName)
+{
+    auto* created = new PropertyGroup();
+    created->name.assign(groupName);
+    manager->AddGroup(created);
+    created->Release();
+    return created;
+}
+
+} // namespace
+
+inline PropertyGroup* PropertyManager::FindOrCreateGroup(std::string_view groupName)
 {
     if (PropertyGroup* g = FindByName(m_groups, groupName))
         return g;
-    auto* created = new PropertyGroup();
-    created->name.assign(groupName);
-    AddGroup(created);
-    created->Release();
-    return created;
+    return CreateGroup(this, groupName);
 }
 
 bool PropertyManager::AddProperty(const std::string& groupName, Property* property)
