@@ -76,7 +76,11 @@ bool PropertyManager::AddGroup(PropertyGroup* group)
     if (m_groups.capacity() == 0)
         m_groups.reserve(4);
     m_groups.push_back(group);
-    group->SetOwner(this, true);
+    // A group of its own declarations has no sub-groups to hand the owner down to.
+    if (group->subGroups.empty())
+        group->manager = this;
+    else
+        group->SetOwner(this, true);
     group->parent = nullptr;
     return true;
 }

@@ -172,7 +172,7 @@ inline bool PropertyNumber::InitText(const std::string& propertyName, const std:
     return ReadDefault(propertyName, text.c_str(), text.size());
 }
 
-inline bool PropertyNumber::InitText(const char* propertyName, const char* text, bool integer)
+[[gnu::always_inline]] inline bool PropertyNumber::InitText(const char* propertyName, const char* text, bool integer)
 {
     isInt = integer;
     AssignDeclaredText(name, propertyName);
@@ -181,7 +181,7 @@ inline bool PropertyNumber::InitText(const char* propertyName, const char* text,
 }
 
 template <typename Text>
-inline bool PropertyNumber::InitBound(const Text& propertyName, const Text& text, void* variable, bool integer)
+[[gnu::always_inline]] inline bool PropertyNumber::InitBound(const Text& propertyName, const Text& text, void* variable, bool integer)
 {
     if (numChannels != 0) {
         VM_ASSERT_FAILED("m_numChannels == 0") << "property allready created";
@@ -223,7 +223,7 @@ bool PropertyNumber::InitFromText(const char* propertyName, const char* text, bo
     return InitText(propertyName, text, integer);
 }
 
-inline bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* text, size_t length)
+[[gnu::always_inline]] inline bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* text, size_t length)
 {
     const size_t nameLength = propertyName.size();
     if (nameLength > DefaultShape::kMaxText || length > DefaultShape::kMaxText)
