@@ -106,6 +106,21 @@ inline bool AppendProperty(PooledList<Property>& properties, PropertyGroup* grou
     return true;
 }
 
+// The number declarations from plain texts, floats and integers alike: one copy of the path,
+// so that a node constructor's declarations fetch one set of instructions.
+[[gnu::noinline]] PropertyNumber* DeclareNumber(PooledList<Property>& properties, PropertyGroup* group,
+                                                const char* propertyName, const char* text, void* variable,
+                                                bool integer)
+{
+    auto* p = new PropertyNumber();
+    if (integer)
+        p->InitInt(propertyName, text, static_cast<int32_t*>(variable));
+    else
+        p->InitFloat(propertyName, text, static_cast<float*>(variable));
+    AppendProperty(properties, group, p);
+    return p;
+}
+
 } // namespace
 
 bool PropertyGroup::AddProperty(Property* property)
@@ -142,18 +157,12 @@ PropertyString* PropertyGroup::AddStringProperty(const std::string& propertyName
 
 PropertyNumber* PropertyGroup::AddIntProperty(const char* propertyName, const char* text, int32_t* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitInt(propertyName, text, variable);
-    AppendProperty(properties, this, p);
-    return p;
+    return DeclareNumber(properties, this, propertyName, text, variable, true);
 }
 
 PropertyNumber* PropertyGroup::AddFloatProperty(const char* propertyName, const char* text, float* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitFloat(propertyName, text, variable);
-    AppendProperty(properties, this, p);
-    return p;
+    return DeclareNumber(properties, this, propertyName, text, variable, false);
 }
 
 PropertyString* PropertyGroup::AddStringProperty(const char* propertyName, const char* text, std::string* variable)

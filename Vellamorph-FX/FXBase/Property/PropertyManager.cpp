@@ -181,13 +181,20 @@ namespace {
     return created;
 }
 
+// One shared copy for every kind of declaration (fewer instruction-cache lines per node).
+[[gnu::noinline]] PropertyGroup* FindOrCreate(const PooledList<PropertyGroup>& groups, PropertyManager* manager,
+                                              std::string_view groupName)
+{
+    if (PropertyGroup* g = FindByName(groups, groupName))
+        return g;
+    return CreateGroup(manager, groupName);
+}
+
 } // namespace
 
 inline PropertyGroup* PropertyManager::FindOrCreateGroup(std::string_view groupName)
 {
-    if (PropertyGroup* g = FindByName(m_groups, groupName))
-        return g;
-    return CreateGroup(this, groupName);
+    return FindOrCreate(m_groups, this, groupName);
 }
 
 bool PropertyManager::AddProperty(const std::string& groupName, Property* property)

@@ -163,7 +163,6 @@ static_assert(ChannelValues::kInline == kMinStorage, "a new number's storage is 
 
 PropertyNumber::~PropertyNumber() = default;
 
-// The declaration paths below are one call deep: a node constructor makes thousands of them.
 inline bool PropertyNumber::InitText(const std::string& propertyName, const std::string& text, bool integer)
 {
     isInt = integer;
@@ -180,10 +179,13 @@ inline bool PropertyNumber::InitText(const std::string& propertyName, const std:
     return ReadDefault(name, defaultText.c_str(), defaultText.size());
 }
 
+// One copy of the declaration path serves floats and integers: a node constructor's
+// declarations run it between much other work, and a second copy would be a second set of
+// instruction-cache misses for every node.
 template <typename Text>
-[[gnu::always_inline]] inline bool PropertyNumber::InitBound(const Text& propertyName, const Text& text, void* variable, bool integer)
+[[gnu::noinline]] bool PropertyNumber::InitBound(const Text& propertyName, const Text& text, void* variable, bool integer)
 {
-    if (numChannels != 0) {
+    if (numChannels != 0) [[unlikely]] {
         VM_ASSERT_FAILED("m_numChannels == 0") << "property allready created";
         return false;
     }
