@@ -446,6 +446,7 @@ public:
     void SetInstanceRoot(bool on) { m_instanceRoot = on; }
 
     // ---- members ----
+    // Scalars fill the gaps between the larger members: a node spans one cache line less.
     std::string m_guid;
     std::string m_name = "Unnamed";
     std::string m_internalId;
@@ -454,15 +455,16 @@ public:
     bool m_flagA = false;
     bool m_thumbExpanded = false;
     bool m_timeSegmentEnabled = true;
+    int32_t m_activeManipulatorMode = -1;
     Time m_time;
     Layer* m_layer = nullptr;
     Node* m_parent = nullptr;
     bool m_visible = true;
     bool m_nodeGraphVisible = true;
     bool m_flagB = true;
+    bool m_flagC = false;
     int32_t m_lastUpdateFrame = -1;
     std::string m_extraDescription;
-    bool m_flagC = false;
     std::vector<ChildLink> m_childLinks;
     std::vector<InputLink> m_inputLinks;
     std::vector<ChildNode*> m_childNodes;
@@ -470,17 +472,16 @@ public:
     std::string m_hostGuid;
     std::string m_previousEmbeddedGuid;
     std::string m_embeddedInputSourceGuid;
-    bool m_exportsEmbeddedProperties = false;
     std::map<std::string, ChildNode*> m_childNodesByUid;
     int32_t m_nodeShape = 0;
     uint32_t m_colour = kDefaultColour;
     int32_t m_nodeGraphRect[4] = {0, 0, 216, 34};
     bool m_inTimeRange = true;
+    bool m_exportsEmbeddedProperties = false;
     int32_t m_displayGroupKey = 0;
     int32_t m_keyframeColour = 0;
     uint32_t m_changeFlags = 0;
     std::vector<int32_t> m_selectedElements;
-    int32_t m_activeManipulatorMode = -1;
     std::unordered_map<std::string, Property*> m_propertiesByName;
     std::map<uint32_t, std::array<float, 3>> m_elementPositions;
     std::vector<MenuButtonEntry> m_menuButtons;

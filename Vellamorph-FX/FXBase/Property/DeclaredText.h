@@ -7,7 +7,7 @@ namespace Vellamorph::FXBase {
 
 // A null text counts as empty. A new property's strings are still empty: appending to them
 // skips what a general assignment does for a text that may overlap its target.
-inline void AssignDeclaredText(std::string& target, const char* text)
+[[gnu::always_inline]] inline void AssignDeclaredText(std::string& target, const char* text)
 {
     if (!text)
         text = "";

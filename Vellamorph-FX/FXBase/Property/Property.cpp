@@ -87,8 +87,6 @@ size_t Utf8SequenceLength(const std::string& text, size_t i)
 
 } // namespace
 
-Property::Property() = default;
-
 Property::~Property()
 {
     if (!m_envelopes)

@@ -45,7 +45,8 @@ public:
         kTypeSpacer = 4,
     };
 
-    Property();
+    // Inline: a node's declarations make one property after another.
+    Property() = default;
     ~Property() override;
 
     // Made by the thousand while a project loads: blocks come from the property pool.

@@ -78,7 +78,10 @@ PropertyGroup* PropertyGroup::GetGroup(uint32_t index) const
     return subGroups[index];
 }
 
-bool PropertyGroup::AddProperty(Property* property)
+namespace {
+
+// The first property of a group, and the null-property report, off the common path.
+[[gnu::noinline]] bool AddPropertySlow(PooledList<Property>& properties, PropertyGroup* group, Property* property)
 {
     if (!property) {
         VM_ASSERT_FAILED("property != 0") << "invalid property";
@@ -88,8 +91,41 @@ bool PropertyGroup::AddProperty(Property* property)
     if (properties.capacity() == 0)
         properties.reserve(4);
     properties.push_back(property);
-    property->SetGroup(this);
+    property->SetGroup(group);
     return true;
+}
+
+// AddProperty, made part of the declarations below: a group with room takes the property
+// with two stores.
+inline bool AppendProperty(PooledList<Property>& properties, PropertyGroup* group, Property* property)
+{
+    if (!property || properties.size() == properties.capacity())
+        return AddPropertySlow(properties, group, property);
+    properties.push_back(property);
+    property->SetGroup(group);
+    return true;
+}
+
+// The number declarations from plain texts, floats and integers alike: one copy of the path,
+// so that a node constructor's declarations fetch one set of instructions.
+[[gnu::noinline]] PropertyNumber* DeclareNumber(PooledList<Property>& properties, PropertyGroup* group,
+                                                const char* propertyName, const char* text, void* variable,
+                                                bool integer)
+{
+    auto* p = new PropertyNumber();
+    if (integer)
+        p->InitInt(propertyName, text, static_cast<int32_t*>(variable));
+    else
+        p->InitFloat(propertyName, text, static_cast<float*>(variable));
+    AppendProperty(properties, group, p);
+    return p;
+}
+
+} // namespace
+
+bool PropertyGroup::AddProperty(Property* property)
+{
+    return AppendProperty(properties, this, property);
 }
 
 PropertyNumber* PropertyGroup::AddIntProperty(const std::string& propertyName, const std::string& text,
@@ -97,7 +133,7 @@ PropertyNumber* PropertyGroup::AddIntProperty(const std::string& propertyName, c
 {
     auto* p = new PropertyNumber();
     p->InitInt(propertyName, text, variable);
-    AddProperty(p);
+    AppendProperty(properties, this, p);
     return p;
 }
 
@@ -106,7 +142,7 @@ PropertyNumber* PropertyGroup::AddFloatProperty(const std::string& propertyName,
 {
     auto* p = new PropertyNumber();
     p->InitFloat(propertyName, text, variable);
-    AddProperty(p);
+    AppendProperty(properties, this, p);
     return p;
 }
 
@@ -115,31 +151,25 @@ PropertyString* PropertyGroup::AddStringProperty(const std::string& propertyName
 {
     auto* p = new PropertyString();
     p->Init(propertyName, text, variable);
-    AddProperty(p);
+    AppendProperty(properties, this, p);
     return p;
 }
 
 PropertyNumber* PropertyGroup::AddIntProperty(const char* propertyName, const char* text, int32_t* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitInt(propertyName, text, variable);
-    AddProperty(p);
-    return p;
+    return DeclareNumber(properties, this, propertyName, text, variable, true);
 }
 
 PropertyNumber* PropertyGroup::AddFloatProperty(const char* propertyName, const char* text, float* variable)
 {
-    auto* p = new PropertyNumber();
-    p->InitFloat(propertyName, text, variable);
-    AddProperty(p);
-    return p;
+    return DeclareNumber(properties, this, propertyName, text, variable, false);
 }
 
 PropertyString* PropertyGroup::AddStringProperty(const char* propertyName, const char* text, std::string* variable)
 {
     auto* p = new PropertyString();
     p->Init(propertyName, text, variable);
-    AddProperty(p);
+    AppendProperty(properties, this, p);
     return p;
 }
 
@@ -148,7 +178,7 @@ PropertyResource* PropertyGroup::AddResourceProperty(const std::string& property
 {
     auto* p = new PropertyResource();
     p->Init(propertyName, text, variable);
-    AddProperty(p);
+    AppendProperty(properties, this, p);
     return p;
 }
 
@@ -156,7 +186,7 @@ PropertyDivider* PropertyGroup::AddDivider(const std::string& label)
 {
     auto* p = new PropertyDivider();
     p->Init(label);
-    AddProperty(p);
+    AppendProperty(properties, this, p);
     return p;
 }
 
@@ -164,7 +194,7 @@ PropertySpacer* PropertyGroup::AddSpacer(const std::string& propertyName)
 {
     auto* p = new PropertySpacer();
     p->Init(propertyName);
-    AddProperty(p);
+    AppendProperty(properties, this, p);
     return p;
 }
 

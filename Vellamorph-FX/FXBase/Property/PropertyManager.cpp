@@ -76,7 +76,11 @@ bool PropertyManager::AddGroup(PropertyGroup* group)
     if (m_groups.capacity() == 0)
         m_groups.reserve(4);
     m_groups.push_back(group);
-    group->SetOwner(this, true);
+    // A group of its own declarations has no sub-groups to hand the owner down to.
+    if (group->subGroups.empty())
+        group->manager = this;
+    else
+        group->SetOwner(this, true);
     group->parent = nullptr;
     return true;
 }
@@ -165,15 +169,32 @@ void PropertyManager::UpdateProperties(float time)
         g->UpdateProperties(time);
 }
 
-PropertyGroup* PropertyManager::FindOrCreateGroup(std::string_view groupName)
+namespace {
+
+// A group named for the first time: made at the end of the list, off the common path.
+[[gnu::noinline]] PropertyGroup* CreateGroup(PropertyManager* manager, std::string_view groupName)
 {
-    if (PropertyGroup* g = FindByName(m_groups, groupName))
-        return g;
     auto* created = new PropertyGroup();
     created->name.assign(groupName);
-    AddGroup(created);
+    manager->AddGroup(created);
     created->Release();
     return created;
+}
+
+// One shared copy for every kind of declaration (fewer instruction-cache lines per node).
+[[gnu::noinline]] PropertyGroup* FindOrCreate(const PooledList<PropertyGroup>& groups, PropertyManager* manager,
+                                              std::string_view groupName)
+{
+    if (PropertyGroup* g = FindByName(groups, groupName))
+        return g;
+    return CreateGroup(manager, groupName);
+}
+
+} // namespace
+
+inline PropertyGroup* PropertyManager::FindOrCreateGroup(std::string_view groupName)
+{
+    return FindOrCreate(m_groups, this, groupName);
 }
 
 bool PropertyManager::AddProperty(const std::string& groupName, Property* property)

@@ -98,7 +98,8 @@ public:
     bool LoadXml(DocumentLoadContext* context);
 
 private:
-    PropertyGroup* FindOrCreateGroup(std::string_view groupName);
+    // Defined inline in the source file: each declaration runs it.
+    inline PropertyGroup* FindOrCreateGroup(std::string_view groupName);
     PropertyGroup* FindOrCreateSubGroup(const std::string& groupName, const std::string& subGroupName);
 
     PooledList<PropertyGroup> m_groups;

@@ -159,9 +159,41 @@ bool NameStartsWith(const char* name, size_t length, const char (&prefix)[N])
 
 } // namespace
 
-PropertyNumber::PropertyNumber() : values(kMinStorage, 0.0f) {}
+static_assert(ChannelValues::kInline == kMinStorage, "a new number's storage is the usual size");
 
 PropertyNumber::~PropertyNumber() = default;
+
+inline bool PropertyNumber::InitText(const std::string& propertyName, const std::string& text, bool integer)
+{
+    isInt = integer;
+    name = propertyName;
+    defaultText = text;
+    return ReadDefault(propertyName, text.c_str(), text.size());
+}
+
+[[gnu::always_inline]] inline bool PropertyNumber::InitText(const char* propertyName, const char* text, bool integer)
+{
+    isInt = integer;
+    AssignDeclaredText(name, propertyName);
+    AssignDeclaredText(defaultText, text);
+    return ReadDefault(name, defaultText.c_str(), defaultText.size());
+}
+
+// One copy of the declaration path serves floats and integers: a node constructor's
+// declarations run it between much other work, and a second copy would be a second set of
+// instruction-cache misses for every node.
+template <typename Text>
+[[gnu::noinline]] bool PropertyNumber::InitBound(const Text& propertyName, const Text& text, void* variable, bool integer)
+{
+    if (numChannels != 0) [[unlikely]] {
+        VM_ASSERT_FAILED("m_numChannels == 0") << "property allready created";
+        return false;
+    }
+    boundVariable = variable;
+    const bool ok = InitText(propertyName, text, integer);
+    m_boundCount = variable ? numChannels : 0;
+    return ok;
+}
 
 bool PropertyNumber::InitFloat(const std::string& propertyName, const std::string& text, float* variable)
 {
@@ -183,36 +215,17 @@ bool PropertyNumber::InitInt(const char* propertyName, const char* text, int32_t
     return InitBound(propertyName, text, variable, true);
 }
 
-template <typename Text>
-bool PropertyNumber::InitBound(const Text& propertyName, const Text& text, void* variable, bool integer)
-{
-    if (numChannels != 0) {
-        VM_ASSERT_FAILED("m_numChannels == 0") << "property allready created";
-        return false;
-    }
-    boundVariable = variable;
-    const bool ok = InitFromText(propertyName, text, integer);
-    m_boundCount = variable ? numChannels : 0;
-    return ok;
-}
-
 bool PropertyNumber::InitFromText(const std::string& propertyName, const std::string& text, bool integer)
 {
-    isInt = integer;
-    name = propertyName;
-    defaultText = text;
-    return ReadDefault(propertyName, text.c_str(), text.size());
+    return InitText(propertyName, text, integer);
 }
 
 bool PropertyNumber::InitFromText(const char* propertyName, const char* text, bool integer)
 {
-    isInt = integer;
-    AssignDeclaredText(name, propertyName);
-    AssignDeclaredText(defaultText, text);
-    return ReadDefault(name, defaultText.c_str(), defaultText.size());
+    return InitText(propertyName, text, integer);
 }
 
-bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* text, size_t length)
+[[gnu::always_inline]] inline bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* text, size_t length)
 {
     const size_t nameLength = propertyName.size();
     if (nameLength > DefaultShape::kMaxText || length > DefaultShape::kMaxText)
@@ -235,7 +248,7 @@ bool PropertyNumber::ReadDefault(const std::string& propertyName, const char* te
     return true;
 }
 
-bool PropertyNumber::ReadNewDefault(const std::string& propertyName, const char* text, size_t length)
+[[gnu::noinline]] bool PropertyNumber::ReadNewDefault(const std::string& propertyName, const char* text, size_t length)
 {
     // A text without commas (the usual default) is one number: no count of its pieces.
     const bool single = length != 0 && !std::memchr(text, ',', length);

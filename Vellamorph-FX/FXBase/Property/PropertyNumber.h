@@ -18,7 +18,7 @@ namespace Vellamorph::FXBase {
 
 class PropertyNumber : public Property {
 public:
-    PropertyNumber();
+    PropertyNumber() : values(ChannelValues::kInline, 0.0f) {}
     ~PropertyNumber() override;
 
     bool InitFloat(const std::string& propertyName, const std::string& text, float* variable);
@@ -115,8 +115,11 @@ private:
     const float* EvaluateTrack(float time);
     template <typename Text>
     bool InitBound(const Text& propertyName, const Text& text, void* variable, bool integer);
+    // InitFromText's work, made part of each caller in this class's source file.
+    inline bool InitText(const std::string& propertyName, const std::string& text, bool integer);
+    inline bool InitText(const char* propertyName, const char* text, bool integer);
     // Channels, values and range from a default text that is NUL-terminated after length bytes.
-    bool ReadDefault(const std::string& propertyName, const char* text, size_t length);
+    inline bool ReadDefault(const std::string& propertyName, const char* text, size_t length);
     // ReadDefault for a name and text no earlier declaration left behind: reads the text.
     bool ReadNewDefault(const std::string& propertyName, const char* text, size_t length);
     // count channels in storage of the usual size, zero beyond count; the caller writes the rest.

@@ -370,3 +370,81 @@ TEST(PropertyManager, AliasLookupsFindTheFirstHolder)
 
 } // namespace
 } // namespace Vellamorph::FXBase
+
+namespace Vellamorph::FXBase {
+namespace {
+
+// A group handed to a manager carries it down to every sub-group, whether it has some or not;
+// taking it away clears it again at every depth.
+TEST(PropertyManager, AddedGroupsHandTheManagerToEverySubGroup)
+{
+    PropertyManager m;
+    auto* bare = new PropertyGroup("Bare");
+    auto* outer = new PropertyGroup("Outer");
+    auto* middle = new PropertyGroup("Middle");
+    auto* inner = new PropertyGroup("Inner");
+    middle->AddSubGroup(inner);
+    outer->AddSubGroup(middle);
+    ASSERT_TRUE(m.AddGroup(bare));
+    ASSERT_TRUE(m.AddGroup(outer));
+    for (PropertyGroup* g : {bare, outer, middle, inner})
+        EXPECT_EQ(g->manager, &m) << g->name;
+    EXPECT_EQ(bare->parent, nullptr);
+    EXPECT_EQ(outer->parent, nullptr);
+    EXPECT_EQ(inner->parent, middle);
+    EXPECT_EQ(bare->GetRefCount(), 2);
+    EXPECT_EQ(outer->GetRefCount(), 2);
+
+    ASSERT_TRUE(m.RemoveGroup(outer));
+    for (PropertyGroup* g : {outer, middle, inner})
+        EXPECT_EQ(g->manager, nullptr) << g->name;
+    EXPECT_EQ(bare->manager, &m);
+    for (PropertyGroup* g : {bare, outer, middle, inner})
+        g->Release();
+    outer->Release();
+}
+
+// Declarations past the first few of a group, mixed with properties added directly, keep
+// declaration order and each knows its group.
+TEST(PropertyManager, LongGroupsKeepDeclarationOrder)
+{
+    PropertyManager m;
+    float values[7] = {};
+    int32_t count = 0;
+    std::string label;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = "Value " + std::to_string(i);
+        m.AddFloatProperty("Numbers", name.c_str(), std::to_string(i).c_str(), &values[i]);
+        expected.push_back(name);
+        if (i == 3) {
+            m.AddIntProperty("Numbers", "Count", "4", &count);
+            expected.push_back("Count");
+        }
+    }
+    auto* direct = new PropertyString();
+    direct->Init("Direct", "text", &label);
+    ASSERT_TRUE(m.FindGroup("Numbers")->AddProperty(direct));
+    expected.push_back("Direct");
+    m.AddStringProperty("Numbers", "Label", "abc", &label);
+    expected.push_back("Label");
+
+    ASSERT_EQ(m.GetNumGroups(), 1u);
+    PropertyGroup* g = m.GetGroup(0);
+    EXPECT_EQ(Names(*g), expected);
+    for (const Property* p : g->properties)
+        EXPECT_EQ(p->group, g) << p->name;
+    auto* six = static_cast<PropertyNumber*>(g->FindProperty("Value 6"));
+    ASSERT_NE(six, nullptr);
+    EXPECT_EQ(six->GetBoundVariable(), &values[6]);
+    EXPECT_EQ(six->defaultText, "6");
+    EXPECT_FLOAT_EQ(six->GetChannel(0), 6.0f);
+    LogCapture log;
+    EXPECT_FALSE(g->AddProperty(nullptr));
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].message, "invalid property");
+    EXPECT_EQ(g->GetNumProperties(), expected.size());
+}
+
+} // namespace
+} // namespace Vellamorph::FXBase
