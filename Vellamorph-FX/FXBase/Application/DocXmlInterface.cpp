@@ -625,7 +625,7 @@ bool DocXmlInterface::BeginGroup(int32_t count, const char** a)
     if (count >= 2 && m_propertyManager) {
         if (m_propertyGroupStackPosition + 1 >= kMaxGroups)
             return Abort("Property groups nested too deeply");
-        m_groupPath[++m_propertyGroupStackPosition] = a[1];
+        m_groupPath[++m_propertyGroupStackPosition] = std::string_view(a[1]);
     }
     return true;
 }
@@ -1225,10 +1225,10 @@ Property* DocXmlInterface::FindOrCreateStoredProperty(const std::string& name, i
 {
     PropertyGroup* group = nullptr;
     for (int32_t d = 0; d <= m_propertyGroupStackPosition; ++d) {
-        const std::string& groupName = m_groupPath[d];
+        const std::string_view groupName = m_groupPath[d];
         PropertyGroup* next = d == 0 ? m_propertyManager->FindGroupStr(groupName) : group->FindSubGroup(groupName);
         if (!next) {
-            next = new PropertyGroup(groupName);
+            next = new PropertyGroup(std::string(groupName));
             if (d == 0)
                 m_propertyManager->AddGroup(next);
             else
@@ -1254,7 +1254,7 @@ Property* DocXmlInterface::FindDeclaredProperty(std::string_view name, PropertyG
     PropertyGroup* group = nullptr;
     deepest = nullptr;
     for (int32_t d = 0; d <= m_propertyGroupStackPosition; ++d) {
-        const std::string& groupName = m_groupPath[d];
+        const std::string_view groupName = m_groupPath[d];
         PropertyGroup* named = d == 0 ? m_propertyManager->FindGroupStr(groupName) : group->FindSubGroup(groupName);
         // A group that kept the name as an alias counts only when none has the name itself.
         PropertyGroup* next = named                                                   ? named

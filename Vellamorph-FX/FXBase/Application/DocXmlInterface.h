@@ -280,7 +280,8 @@ private:
     ResourceFolder* m_folderStack[kMaxFolders];
     int32_t m_folderStackPosition = -1;
     PropertyManager* m_propertyManager = nullptr;
-    std::string m_groupPath[kMaxGroups];
+    // The open groups' names, as the scanner passed them: the script text outlives the load.
+    std::string_view m_groupPath[kMaxGroups];
     int32_t m_propertyGroupStackPosition = -1;
     Property* m_property = nullptr;
     int32_t m_channelsBefore = 0;
