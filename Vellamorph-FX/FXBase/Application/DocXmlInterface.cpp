@@ -1003,6 +1003,17 @@ void DocXmlInterface::ApplyEffectText(Node* node, int32_t count, const char** a,
     }
 }
 
+Node* DocXmlInterface::CreateNodeOfClass(const char* classText, uint32_t classIndex, FactoryManager* factories) const
+{
+    // Ids are nearly always written as registered: the node is made at once, and only an id
+    // no factory knows is taken for a scrambled one and restored.
+    Node* node = *classText ? factories->CreateEffect(classText) : nullptr;
+    if (node || !m_context || factories->HasEffectClass(classText))
+        return node;
+    const char* restored = m_context->RestoreClassIdText(classText, classIndex, factories);
+    return *restored ? factories->CreateEffect(restored) : nullptr;
+}
+
 bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
 {
     const EffectPlan* plan = Planned<EffectPlan>();
@@ -1010,12 +1021,11 @@ bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
                                  : Attr(count, a, "classId");
     FactoryManager* factories = m_document && m_document->factoryManager ? m_document->factoryManager
                                                                           : FactoryManager::GetInstance();
-    const char* classId = nullptr;
-    if (classText)
-        classId = m_context ? m_context->ResolveClassIdText(classText, factories) : classText;
+    // Every class id counts, in order, for the ids scrambled with the count.
+    const uint32_t classIndex = classText && m_context ? m_context->classIdCount++ : 0;
     if (!(m_currentOwner && m_layer) && !m_globalNodes)
         return Abort("No layer for effect");
-    Node* node = count > 0 && factories && classId && *classId ? factories->CreateEffect(classId) : nullptr;
+    Node* node = count > 0 && factories && classText ? CreateNodeOfClass(classText, classIndex, factories) : nullptr;
     if (!node) {
         VM_WARNING << "unable to create effect";
         Skip();
