@@ -625,7 +625,7 @@ bool DocXmlInterface::BeginGroup(int32_t count, const char** a)
     if (count >= 2 && m_propertyManager) {
         if (m_propertyGroupStackPosition + 1 >= kMaxGroups)
             return Abort("Property groups nested too deeply");
-        m_groupPath[++m_propertyGroupStackPosition] = a[1];
+        m_groupPath[++m_propertyGroupStackPosition] = std::string_view(a[1]);
     }
     return true;
 }
@@ -1003,6 +1003,17 @@ void DocXmlInterface::ApplyEffectText(Node* node, int32_t count, const char** a,
     }
 }
 
+Node* DocXmlInterface::CreateNodeOfClass(const char* classText, uint32_t classIndex, FactoryManager* factories) const
+{
+    // Ids are nearly always written as registered: the node is made at once, and only an id
+    // no factory knows is taken for a scrambled one and restored.
+    Node* node = *classText ? factories->CreateEffect(classText) : nullptr;
+    if (node || !m_context || factories->HasEffectClass(classText))
+        return node;
+    const char* restored = m_context->RestoreClassIdText(classText, classIndex, factories);
+    return *restored ? factories->CreateEffect(restored) : nullptr;
+}
+
 bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
 {
     const EffectPlan* plan = Planned<EffectPlan>();
@@ -1010,12 +1021,11 @@ bool DocXmlInterface::BeginEffect(int32_t count, const char** a)
                                  : Attr(count, a, "classId");
     FactoryManager* factories = m_document && m_document->factoryManager ? m_document->factoryManager
                                                                           : FactoryManager::GetInstance();
-    const char* classId = nullptr;
-    if (classText)
-        classId = m_context ? m_context->ResolveClassIdText(classText, factories) : classText;
+    // Every class id counts, in order, for the ids scrambled with the count.
+    const uint32_t classIndex = classText && m_context ? m_context->classIdCount++ : 0;
     if (!(m_currentOwner && m_layer) && !m_globalNodes)
         return Abort("No layer for effect");
-    Node* node = count > 0 && factories && classId && *classId ? factories->CreateEffect(classId) : nullptr;
+    Node* node = count > 0 && factories && classText ? CreateNodeOfClass(classText, classIndex, factories) : nullptr;
     if (!node) {
         VM_WARNING << "unable to create effect";
         Skip();
@@ -1225,10 +1235,10 @@ Property* DocXmlInterface::FindOrCreateStoredProperty(const std::string& name, i
 {
     PropertyGroup* group = nullptr;
     for (int32_t d = 0; d <= m_propertyGroupStackPosition; ++d) {
-        const std::string& groupName = m_groupPath[d];
+        const std::string_view groupName = m_groupPath[d];
         PropertyGroup* next = d == 0 ? m_propertyManager->FindGroupStr(groupName) : group->FindSubGroup(groupName);
         if (!next) {
-            next = new PropertyGroup(groupName);
+            next = new PropertyGroup(std::string(groupName));
             if (d == 0)
                 m_propertyManager->AddGroup(next);
             else
@@ -1254,7 +1264,7 @@ Property* DocXmlInterface::FindDeclaredProperty(std::string_view name, PropertyG
     PropertyGroup* group = nullptr;
     deepest = nullptr;
     for (int32_t d = 0; d <= m_propertyGroupStackPosition; ++d) {
-        const std::string& groupName = m_groupPath[d];
+        const std::string_view groupName = m_groupPath[d];
         PropertyGroup* named = d == 0 ? m_propertyManager->FindGroupStr(groupName) : group->FindSubGroup(groupName);
         // A group that kept the name as an alias counts only when none has the name itself.
         PropertyGroup* next = named                                                   ? named

@@ -86,6 +86,7 @@ struct KeyAttributes;
 class CuePointManager;
 class Document;
 class DocumentLoadContext;
+class FactoryManager;
 class GlobalNodes;
 class Layer;
 class Node;
@@ -228,6 +229,9 @@ private:
     bool BeginFolderResource(int32_t count, const char** a);
     bool BeginScene(int32_t count, const char** a);
     bool BeginLayer(int32_t count, const char** a);
+    // A node of the class id as an Effect element gives it (restored when it was scrambled);
+    // classIndex is the id's place among the load's class ids.
+    Node* CreateNodeOfClass(const char* classText, uint32_t classIndex, FactoryManager* factories) const;
     bool BeginEffect(int32_t count, const char** a);
     bool EndEffect();
     bool BeginSegment(int32_t count, const char** a);
@@ -280,7 +284,8 @@ private:
     ResourceFolder* m_folderStack[kMaxFolders];
     int32_t m_folderStackPosition = -1;
     PropertyManager* m_propertyManager = nullptr;
-    std::string m_groupPath[kMaxGroups];
+    // The open groups' names, as the scanner passed them: the script text outlives the load.
+    std::string_view m_groupPath[kMaxGroups];
     int32_t m_propertyGroupStackPosition = -1;
     Property* m_property = nullptr;
     int32_t m_channelsBefore = 0;

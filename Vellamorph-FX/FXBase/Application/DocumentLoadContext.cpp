@@ -119,7 +119,13 @@ const char* DocumentLoadContext::ResolveClassIdText(const char* classId, const F
     const uint32_t n = classIdCount++;
     if (!registry || registry->HasEffectClass(classId))
         return classId;
-    restoredClassId = RestoreScrambledClassId(std::string(classId), n, registry);
+    return RestoreClassIdText(classId, n, registry);
+}
+
+const char* DocumentLoadContext::RestoreClassIdText(const char* classId, uint32_t index,
+                                                    const FactoryManager* registry)
+{
+    restoredClassId = RestoreScrambledClassId(std::string(classId ? classId : ""), index, registry);
     return restoredClassId.c_str();
 }
 

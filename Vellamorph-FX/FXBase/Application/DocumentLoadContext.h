@@ -54,6 +54,9 @@ public:
     // The same answer without a copy: classId itself when it stands, else this context's
     // text of the restored id, valid until the next call (null reads as empty).
     const char* ResolveClassIdText(const char* classId, const FactoryManager* registry);
+    // The restoring step alone, for an id the registry does not know: index is the count
+    // ResolveClassIdText would have used. The text lives in this context until the next call.
+    const char* RestoreClassIdText(const char* classId, uint32_t index, const FactoryManager* registry);
 
     Core::XmlDocument* xmlDocument = nullptr;
     Core::XmlNode* currentElement = nullptr;

@@ -84,18 +84,6 @@ uint64_t PackBuildNumber(std::string_view build)
     return packed;
 }
 
-int32_t ConvertTime(int32_t t, int32_t documentBase, int32_t fileBase)
-{
-    if (fileBase < 1 || documentBase < 1 || documentBase == fileBase)
-        return t;
-    const int64_t value = static_cast<int64_t>(documentBase) * t / fileBase;
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 bool NameIsSlow(const char* name, const char* expected)
 {
     return strcasecmp(name, expected) == 0;

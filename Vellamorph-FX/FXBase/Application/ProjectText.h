@@ -3,6 +3,7 @@
 // loader: numbers in the C locale, flags, build numbers and time-base conversion.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace Vellamorph::FXBase {
@@ -43,7 +44,18 @@ float ReadFloat(const char* text);
 // a.b.c.d packed 16 bits per field, the first field highest; empty gives 0.
 uint64_t PackBuildNumber(std::string_view build);
 // documentBase * t / fileBase in 64 bits, clamped to 32 bits; a base below 1 leaves t alone.
-int32_t ConvertTime(int32_t t, int32_t documentBase, int32_t fileBase);
+// Inline: every key of a loaded track converts its time.
+inline int32_t ConvertTime(int32_t t, int32_t documentBase, int32_t fileBase)
+{
+    if (fileBase < 1 || documentBase < 1 || documentBase == fileBase)
+        return t;
+    const int64_t value = static_cast<int64_t>(documentBase) * t / fileBase;
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
 // Case-insensitive compare of two NUL-terminated ASCII names (bytes above 127 compare
 // exactly, as strcasecmp does in the C locale). Inline: the expected name is nearly always a
 // literal, and most compares end at the first byte.

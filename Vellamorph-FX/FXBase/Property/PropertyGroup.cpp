@@ -284,12 +284,12 @@ bool PropertyGroup::DeleteSubGroup(PropertyGroup* group)
     return true;
 }
 
-PropertyGroup* PropertyGroup::FindSubGroup(const std::string& groupName) const
+PropertyGroup* PropertyGroup::FindSubGroup(std::string_view groupName) const
 {
     return FindByName(subGroups, groupName);
 }
 
-PropertyGroup* PropertyGroup::FindSubGroupByAlias(const std::string& alias) const
+PropertyGroup* PropertyGroup::FindSubGroupByAlias(std::string_view alias) const
 {
     return FindByAlias(subGroups, alias);
 }

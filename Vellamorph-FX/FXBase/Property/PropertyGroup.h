@@ -98,8 +98,8 @@ public:
     bool AddSubGroup(PropertyGroup* group);
     bool RemoveSubGroup(PropertyGroup* group);
     bool DeleteSubGroup(PropertyGroup* group);
-    PropertyGroup* FindSubGroup(const std::string& groupName) const;
-    PropertyGroup* FindSubGroupByAlias(const std::string& alias) const;
+    PropertyGroup* FindSubGroup(std::string_view groupName) const;
+    PropertyGroup* FindSubGroupByAlias(std::string_view alias) const;
     void RemoveAll(bool detach);
 
     void UpdateProperties(float time);

@@ -128,12 +128,12 @@ PropertyGroup* PropertyManager::FindGroup(const char* groupName) const
     return FindByName(m_groups, groupName ? std::string_view(groupName) : std::string_view());
 }
 
-PropertyGroup* PropertyManager::FindGroupStr(const std::string& groupName) const
+PropertyGroup* PropertyManager::FindGroupStr(std::string_view groupName) const
 {
     return FindByName(m_groups, groupName);
 }
 
-PropertyGroup* PropertyManager::FindGroupByAlias(const std::string& alias) const
+PropertyGroup* PropertyManager::FindGroupByAlias(std::string_view alias) const
 {
     return FindByAlias(m_groups, alias);
 }

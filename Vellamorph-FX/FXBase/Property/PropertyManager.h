@@ -47,8 +47,8 @@ public:
     uint32_t GetNumGroups() const { return static_cast<uint32_t>(m_groups.size()); }
     PropertyGroup* GetGroup(uint32_t index) const;
     PropertyGroup* FindGroup(const char* groupName) const;
-    PropertyGroup* FindGroupStr(const std::string& groupName) const;
-    PropertyGroup* FindGroupByAlias(const std::string& alias) const;
+    PropertyGroup* FindGroupStr(std::string_view groupName) const;
+    PropertyGroup* FindGroupByAlias(std::string_view alias) const;
     void SortGroups();
 
     Property* FindProperty(const char* groupName, const char* propertyName) const;

@@ -36,6 +36,11 @@ void PropertyString::Update(float /*time*/, bool write)
 
 void PropertyString::SetValueFromString(const std::string& text)
 {
+    // One of each doubled carriage return is dropped; most texts have none to drop.
+    if (text.find("\r\r") == std::string::npos) {
+        value = text;
+        return;
+    }
     std::string reduced;
     reduced.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {

@@ -50,6 +50,13 @@ TEST_P(LoadContextClassIdText, AnswersAsTheStringFormsAndCountsTheCall)
     DocumentLoadContext fromString;
     fromString.classIdCount = c.count;
     EXPECT_EQ(fromString.ResolveClassId(c.text, registry), c.expected);
+
+    // The restoring step alone, given the count, answers the same and counts nothing.
+    if (c.withRegistry && c.answer == Answer::RestoredCopy) {
+        DocumentLoadContext restoring;
+        EXPECT_STREQ(restoring.RestoreClassIdText(c.text.c_str(), c.count, registry), c.expected.c_str());
+        EXPECT_EQ(restoring.classIdCount, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -188,5 +188,27 @@ TEST(ProjectText, NameIsLiteralAgreesWithStrcasecmpOnEveryBytePair)
     }
 }
 
+struct TimeCase {
+    const char* label;
+    int32_t t, documentBase, fileBase, expected;
+};
+
+class ConvertTimeTable : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(ConvertTimeTable, ScalesBetweenTimeBases)
+{
+    const TimeCase& c = GetParam();
+    EXPECT_EQ(ConvertTime(c.t, c.documentBase, c.fileBase), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProjectText, ConvertTimeTable,
+    ::testing::Values(TimeCase{"SameBase", 1500, 6000, 6000, 1500}, TimeCase{"Down", 1500, 100, 6000, 25},
+                      TimeCase{"Up", 25, 6000, 100, 1500}, TimeCase{"TruncatesTowardZero", -150, 100, 6000, -2},
+                      TimeCase{"FileBaseZero", 77, 100, 0, 77}, TimeCase{"DocumentBaseNegative", 77, -1, 100, 77},
+                      TimeCase{"ClampHigh", INT32_MAX, 6000, 100, INT32_MAX},
+                      TimeCase{"ClampLow", INT32_MIN, 6000, 100, INT32_MIN}),
+    [](const ::testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.label); });
+
 } // namespace
 } // namespace Vellamorph::FXBase

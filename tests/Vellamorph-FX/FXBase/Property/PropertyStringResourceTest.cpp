@@ -43,7 +43,8 @@ TEST_P(CarriageReturns, DoubledOnesAreReduced)
 INSTANTIATE_TEST_SUITE_P(Table, CarriageReturns,
                          testing::Values(CrCase{"Two", "a\r\rb", "a\rb"}, CrCase{"CrLf", "a\r\nb", "a\r\nb"},
                                          CrCase{"Three", "a\r\r\rb", "a\r\rb"}, CrCase{"Four", "\r\r\r\r", "\r\r"},
-                                         CrCase{"Trailing", "a\r", "a\r"}),
+                                         CrCase{"Trailing", "a\r", "a\r"}, CrCase{"NoPair", "a\rb\rc", "a\rb\rc"},
+                                         CrCase{"Empty", "", ""}),
                          [](const testing::TestParamInfo<CrCase>& info) { return std::string(info.param.label); });
 
 TEST(PropertyString, UpdateCopiesOnlyWhenWriting)
