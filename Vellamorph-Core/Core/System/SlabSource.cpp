@@ -63,8 +63,7 @@ SlabSource::Chunk& SlabSource::AddChunk()
         mapping = AlignedMapping(kChunkBytes, AlignedMapping::Pages::kSystemDefault);
     if (!mapping)
         throw std::bad_alloc();
-    // A single chunk is all a small document needs; from the second on, a load is filling them.
-    if (m_prepareAhead && !m_chunks.empty())
+    if (m_prepareAhead && m_chunks.size() >= kChunksBeforePreparing)
         AskToPrepare();
     const auto start = reinterpret_cast<uintptr_t>(mapping.get());
     Chunk& chunk = m_chunks.try_emplace(start).first->second;

@@ -1,10 +1,10 @@
 #pragma once
 // Hands out 32 KiB slabs, aligned to their size, carved in order from 2 MiB chunks mapped on
-// their own. All block pools share one source, so a small document holds one chunk in all,
-// and only the pages it touched. Once a load needs a second chunk, a helper thread keeps the
-// next two mapped and their pages faulted in while the current one fills, so the thread
-// building the document does not take those faults itself; when it gets there first it maps
-// its own. The chunks are not advised for huge pages: on a virtual machine that hands freed
+// their own. All block pools share one source, so a small document holds a chunk or two in
+// all (a slab for each pool it uses), and only the pages it touched. Once a load needs a third
+// chunk, a helper thread keeps the next two mapped and their pages faulted in while the
+// current one fills, so the thread building the document does not take those faults itself;
+// when it gets there first it maps its own. The chunks are not advised for huge pages: on a virtual machine that hands freed
 // 2 MiB blocks back to its host, a fresh huge page costs more than its 512 small faults.
 // A slab given back serves the next one asked for; a chunk is unmapped as soon as all of its
 // slabs are back. Any thread may take and give back.
@@ -24,10 +24,13 @@ public:
     static constexpr size_t kSlabBytes = 32 * 1024;
     static constexpr size_t kChunkBytes = Platform::AlignedMapping::kUnitBytes;
     static constexpr size_t kSlabsPerChunk = kChunkBytes / kSlabBytes;
+    // A document using every pool once fits in this many chunks: only a load needing more
+    // has chunks prepared for it.
+    static constexpr size_t kChunksBeforePreparing = 2;
     // Enough to ride out a burst of allocations while the helper faults in the next one.
     static constexpr size_t kChunksPreparedAhead = 2;
 
-    // prepareAhead: start the helper thread when a second chunk is needed.
+    // prepareAhead: start the helper thread when a chunk past kChunksBeforePreparing is needed.
     explicit SlabSource(bool prepareAhead);
     // Stops the helper and unmaps every chunk, slabs still out included.
     ~SlabSource();

@@ -171,26 +171,26 @@ bool WaitForPreparedChunks(const SlabSource& source)
     return true;
 }
 
-// One chunk is not prepared ahead; from the second on the helper faults in the next ones, whose
-// slabs are then present before their first use.
-TEST(SlabSource, PreparesChunksAheadOnceASecondIsNeeded)
+// The chunks a small document needs are not prepared ahead; past them the helper faults in
+// the next ones, whose slabs are then present before their first use.
+TEST(SlabSource, PreparesChunksAheadOnlyForLargeLoads)
 {
     SlabSource source(true);
     std::vector<void*> slabs;
-    for (size_t i = 0; i < kPerChunk; ++i)
+    for (size_t i = 0; i < SlabSource::kChunksBeforePreparing * kPerChunk; ++i)
         slabs.push_back(source.Take());
     EXPECT_EQ(source.GetPreparedChunkCount(), 0u);
     EXPECT_FALSE(IsResident(slabs.back()));
-    slabs.push_back(source.Take());  // the second chunk
+    slabs.push_back(source.Take());  // the first chunk past them
     ASSERT_TRUE(WaitForPreparedChunks(source));
-    EXPECT_EQ(source.GetChunkCount(), 2u);
+    EXPECT_EQ(source.GetChunkCount(), SlabSource::kChunksBeforePreparing + 1);
     for (size_t i = 1; i < kPerChunk; ++i)
         slabs.push_back(source.Take());
-    void* third = source.Take();
-    slabs.push_back(third);
-    EXPECT_EQ(source.GetChunkCount(), 3u);
-    EXPECT_TRUE(IsResident(third));
-    EXPECT_TRUE(IsResident(static_cast<char*>(third) + (kPerChunk - 1) * SlabSource::kSlabBytes));
+    void* next = source.Take();
+    slabs.push_back(next);
+    EXPECT_EQ(source.GetChunkCount(), SlabSource::kChunksBeforePreparing + 2);
+    EXPECT_TRUE(IsResident(next));
+    EXPECT_TRUE(IsResident(static_cast<char*>(next) + (kPerChunk - 1) * SlabSource::kSlabBytes));
     // Taking a prepared chunk has the helper make up for it.
     ASSERT_TRUE(WaitForPreparedChunks(source));
     for (void* slab : slabs)
