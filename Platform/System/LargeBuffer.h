@@ -5,13 +5,15 @@
 // heap. The last mapped block released is kept as a spare for the next large text, its pages
 // marked free for the system to take back when it needs them: a project loaded again then
 // neither faults nor clears them anew. Move-only.
+#include "Platform/System/AlignedMapping.h"
+
 #include <cstddef>
 
 namespace Vellamorph::Platform {
 
 class LargeBuffer {
 public:
-    static constexpr size_t kHugePageBytes = size_t{2} << 20;
+    static constexpr size_t kHugePageBytes = AlignedMapping::kUnitBytes;
 
     LargeBuffer() = default;
     // Empty (get() null) when the memory cannot be had.
@@ -26,7 +28,7 @@ public:
     size_t size() const { return m_size; }
     explicit operator bool() const { return m_data != nullptr; }
     // True when the block is a mapping of its own rather than a heap block.
-    bool IsMapped() const { return m_mapping != nullptr; }
+    bool IsMapped() const { return static_cast<bool>(m_mapping); }
 
     // Unmaps the kept spare block, if any.
     static void ReleaseSpare();
@@ -36,8 +38,7 @@ private:
 
     char* m_data = nullptr;
     size_t m_size = 0;
-    void* m_mapping = nullptr;  // the whole mapping, alignment slack included
-    size_t m_mappingBytes = 0;
+    AlignedMapping m_mapping;  // empty for a heap block
 };
 
 } // namespace Vellamorph::Platform

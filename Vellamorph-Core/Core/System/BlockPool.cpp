@@ -1,11 +1,14 @@
 #include "Vellamorph-Core/Core/System/BlockPool.h"
 
-#include <cstdlib>
+#include "Vellamorph-Core/Core/System/SlabSource.h"
+
 #include <mutex>
 #include <new>
 #include <thread>
 
 namespace Vellamorph::Core {
+
+static_assert(BlockPool::kSlabBytes == SlabSource::kSlabBytes);
 
 namespace {
 
@@ -109,8 +112,8 @@ struct BlockPool::ThreadTableOwner {
     }
 };
 
-// The sections under the lock are a few pointer moves (the heap is called outside it), so a
-// waiting thread yields instead of sleeping on a mutex.
+// The sections under the lock are a few pointer moves (the slab source is called outside it),
+// so a waiting thread yields instead of sleeping on a mutex.
 BlockPool::Lock::Lock(const BlockPool& pool) : m_flag(pool.m_locked)
 {
     while (m_flag.exchange(true, std::memory_order_acquire)) {
@@ -315,12 +318,10 @@ void* BlockPool::AllocateLocked(ThreadList* list)
     }
 }
 
-// Out of line: the heap call stays off the common path.
+// Out of line: the source's call stays off the common path.
 [[gnu::noinline]] void BlockPool::AddSlab()
 {
-    void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
-    if (!memory)
-        throw std::bad_alloc();
+    void* memory = SlabSource::Shared().Take();
     auto* slab = ::new (memory) Slab{nullptr, nullptr, nullptr, 0, 0};
     Lock lock(*this);
     slab->next = m_empty;
@@ -364,7 +365,7 @@ void BlockPool::ReleaseEmptySlabs()
     }
     while (release) {
         Slab* next = release->next;
-        std::free(release);
+        SlabSource::Shared().Give(release);
         release = next;
     }
 }

@@ -2,10 +2,10 @@
 // Fixed-size blocks for the small objects a project load makes by the ten thousand and an
 // unload frees one by one (keyframe keys and sets, time segments, properties and their
 // groups). Blocks are carved from 32 KiB slabs aligned to their size, so a block finds its
-// slab by masking its address. One short lock guards the pool: a block may be freed on any
-// thread. Slabs whose blocks are all freed are kept for the next load (handing them back to
-// the heap only to fault the pages in again costs more than the load saves) until
-// ReleaseEmptySlabs, which runs at exit.
+// slab by masking its address; the slabs come from the shared SlabSource (2 MiB chunks).
+// One short lock guards the pool: a block may be freed on any thread. Slabs whose blocks are
+// all freed are kept for the next load (handing them back only to fault the pages in again
+// costs more than the load saves) until ReleaseEmptySlabs, which runs at exit.
 // Each thread keeps a short list of blocks per pool, so most allocations and frees take no
 // lock: the list is refilled a few blocks at a time and, past a bound, handed back. Blocks on
 // a thread's list count as live until the list goes back to the pool, which happens when that
@@ -34,7 +34,7 @@ public:
     void* Allocate();
     // p must come from this pool's Allocate; null is ignored.
     void Free(void* p);
-    // Returns the slabs without live blocks to the heap (after the calling thread's list).
+    // Gives the slabs without live blocks back to the source (after the calling thread's list).
     void ReleaseEmptySlabs();
 
     size_t GetBlockSize() const { return m_blockSize; }
@@ -86,7 +86,7 @@ private:
     // Hands the calling thread's list back.
     void ReturnCallerList() const;
     void ReturnList(ThreadList& list);
-    // Adds an empty slab from the heap.
+    // Adds an empty slab from the source.
     void AddSlab();
     void PushAvailable(Slab* slab);
     void UnlinkAvailable(Slab* slab);

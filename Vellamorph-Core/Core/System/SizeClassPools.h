@@ -3,7 +3,7 @@
 // nodes): a request of up to Classes * Granule bytes takes a block of the next multiple of
 // Granule; larger ones go to the heap. The pools are made on first use and never destroyed,
 // so objects released while static objects are torn down still find theirs; their empty
-// slabs go back to the heap at exit. Any thread may allocate and free.
+// slabs go back to the slab source at exit. Any thread may allocate and free.
 #include "Vellamorph-Core/Core/System/BlockPool.h"
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "Vellamorph-Core/Core/System/BlockPool.h"
 
 #include "Vellamorph-Core/Core/Math/Keyframe.h"
+#include "Vellamorph-Core/Core/System/SlabSource.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ using Vellamorph::Core::KeyframeKey;
 using Vellamorph::Core::BlockPool;
 using Vellamorph::Core::kBlockPoolEnabled;
 using Vellamorph::Core::SharedBlockPool;
+using Vellamorph::Core::SlabSource;
 
 namespace {
 
@@ -162,6 +164,34 @@ TEST(BlockPool, ReleaseKeepsSlabsWithLiveBlocks)
     for (void* p : second)
         pool.Free(p);
     EXPECT_EQ(pool.GetLiveBlocks(), 0u);
+}
+
+// Pools take their slabs from the shared source and give the empty ones back: pools of one
+// block each hold one slab apiece, and together no more chunks than those slabs fill.
+TEST(BlockPool, SlabsComeFromTheSharedSource)
+{
+    SlabSource& source = SlabSource::Shared();
+    const size_t slabsBefore = source.GetSlabsOut();
+    const size_t chunksBefore = source.GetChunkCount();
+    constexpr size_t kPools = 70;
+    std::vector<std::unique_ptr<BlockPool>> pools;
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < kPools; ++i) {
+        pools.push_back(std::make_unique<BlockPool>(64 + 16 * (i % 8)));
+        blocks.push_back(pools.back()->Allocate());
+    }
+    EXPECT_EQ(source.GetSlabsOut(), slabsBefore + kPools);
+    EXPECT_LE(source.GetChunkCount(), chunksBefore + (kPools + SlabSource::kSlabsPerChunk - 1) / SlabSource::kSlabsPerChunk);
+    for (size_t i = 0; i < kPools; ++i) {
+        pools[i]->Free(blocks[i]);
+        EXPECT_EQ(pools[i]->GetEmptySlabCount(), 1u);
+    }
+    // Empty slabs stay with their pools until released.
+    EXPECT_EQ(source.GetSlabsOut(), slabsBefore + kPools);
+    for (auto& pool : pools)
+        pool->ReleaseEmptySlabs();
+    EXPECT_EQ(source.GetSlabsOut(), slabsBefore);
+    EXPECT_EQ(source.GetChunkCount(), chunksBefore);
 }
 
 // Blocks made on one thread and freed on another, with several threads at the pool at once.
