@@ -127,8 +127,9 @@ bool PipelinedFastXml::ProcessXml(char* text, size_t length, FastXmlInterface* c
     m_line = 0;
     bool ok = false;
     if (callback && text && length >= m_threshold &&
-        ScanThreaded([text](MyFastXml& scanner, FastXmlEventRecorder& recorder) { return scanner.Scan(text, recorder); },
-                     callback, ok))
+        ScanThreaded(
+            [text](MyFastXml& scanner, FastXmlEventRecorder& recorder) { return scanner.Scan(text, recorder); },
+            callback, ok))
         return ok;
     return ScanHere(text, callback);
 }

@@ -317,7 +317,8 @@ TEST(LoaderPipeline, PastedNodesAreAlike)
         SetScriptScanThreshold(before);
         EXPECT_EQ(source, text);
         for (Node* node : nodes) {
-            pasted[pipelined] += node->GetName() + "|" + node->GetGuid() + "|" + std::to_string(node->GetNumSubNodes()) + "\n";
+            pasted[pipelined] +=
+                node->GetName() + "|" + node->GetGuid() + "|" + std::to_string(node->GetNumSubNodes()) + "\n";
             node->Release();
         }
     }
