@@ -81,14 +81,31 @@ bool MyFastXml::Fail(const char* message)
 
 // The NUL is looked for in pieces just ahead of the scan rather than over the whole text
 // first: the scan can start at once, and each piece is still in the cache when scanned. The
-// search starts at the scan position (at or past the limit): behind it the scan may have
-// written NULs of its own.
+// search starts at the scan position (at or past the limit): behind it
+// the scan may have written NULs of its own.
 void MyFastXml::ExtendLimit(char* from)
 {
-    constexpr size_t kPiece = 16 * 1024;
+    Fill(static_cast<size_t>(from - m_text) + kPiece + kFillAhead);
     const size_t n = strnlen(from, kPiece);
     m_limit = from + n;
     m_limitIsEnd = n < kPiece;
+}
+
+// A copied text is filled through kFillAhead bytes past the next limit before the NUL is
+// looked for there. Past its limit the scan reads a byte at a time, at most 6 bytes (a
+// blank, a tag's end, blanks and the '<' after it) before its next search moves the limit on,
+// so it only ever reads filled bytes, and it writes only where it has read.
+void MyFastXml::Fill(size_t through)
+{
+    if (!m_source || through <= m_filled)
+        return;
+    const size_t end = through < m_length ? through : m_length;
+    std::memcpy(m_text + m_filled, m_source + m_filled, end - m_filled);
+    m_filled = end;
+    if (end == m_length) {
+        std::memset(m_text + m_length, 0, kPadding);
+        m_source = nullptr;
+    }
 }
 
 template <char... Cs>
@@ -125,29 +142,36 @@ inline char* MyFastXml::SkipWhitespace(char* p)
 
 char* MyFastXml::SkipWhitespaceRun(char* p)
 {
+    for (;;) {
 #if defined(__SSE2__)
-    while (m_limit - p >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i cr = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
-        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
-                                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')));
-        const __m128i white = _mm_or_si128(_mm_or_si128(blank, cr), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
-        // Bits 16 and up are set, so a chunk of whitespace only skips 16.
-        const unsigned skipped = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(white))));
-        for (unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(cr)) & ((1u << skipped) - 1); crs; crs &= crs - 1)
-            ++m_line;
-        if (skipped < 16)
-            return p + skipped;
-        p += 16;
-    }
+        while (m_limit - p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i cr = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
+            const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                               _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')));
+            const __m128i white = _mm_or_si128(_mm_or_si128(blank, cr), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
+            // Bits 16 and up are set, so a chunk of whitespace only skips 16.
+            const unsigned skipped =
+                static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(white))));
+            for (unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(cr)) & ((1u << skipped) - 1); crs;
+                 crs &= crs - 1)
+                ++m_line;
+            if (skipped < 16)
+                return p + skipped;
+            p += 16;
+        }
 #endif
-    // Near the limit byte by byte: the NUL, not being whitespace, ends the run.
-    while (IsWhitespace(*p)) {
-        if (*p == '\r')
-            ++m_line;
-        ++p;
+        // Near the limit byte by byte. A run does not go on past the limit unseen: the limit is
+        // moved first, so a copied text is filled ahead of it.
+        while (p < m_limit && IsWhitespace(*p)) {
+            if (*p == '\r')
+                ++m_line;
+            ++p;
+        }
+        if (p < m_limit || m_limitIsEnd)
+            return p;
+        ExtendLimit(p);
     }
-    return p;
 }
 
 namespace {
@@ -187,6 +211,27 @@ template <class Sink>
 bool MyFastXml::Scan(char* text, Sink& sink)
 {
     m_text = text;
+    m_source = nullptr;
+    return ScanFrom(text, sink);
+}
+
+template <class Sink>
+bool MyFastXml::ScanCopy(const char* source, size_t length, char* text, Sink& sink)
+{
+    m_text = text;
+    m_source = source;
+    m_filled = 0;
+    m_length = length;
+    if (text && source)
+        Fill(1 + kFillAhead);  // the first limit is text + 1
+    else
+        m_source = nullptr;
+    return ScanFrom(source ? text : nullptr, sink);
+}
+
+template <class Sink>
+bool MyFastXml::ScanFrom(char* text, Sink& sink)
+{
     m_line = 1;
     m_error = nullptr;
     if (!text || *text != '<')
@@ -366,5 +411,7 @@ bool MyFastXml::Scan(char* text, Sink& sink)
 
 // The pipelined scanner's recorder.
 template bool MyFastXml::Scan<FastXmlEventRecorder>(char* text, FastXmlEventRecorder& sink);
+template bool MyFastXml::ScanCopy<FastXmlEventRecorder>(const char* source, size_t length, char* text,
+                                                        FastXmlEventRecorder& sink);
 
 } // namespace Vellamorph::Core

@@ -3,6 +3,8 @@
 #include "Vellamorph-Core/Core/System/FastXmlEventQueue.h"
 #include "Vellamorph-Core/Core/System/MyFastXml.h"
 
+#include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace Vellamorph::Core {
@@ -42,26 +44,33 @@ const char* PipelinedFastXml::GetError(int32_t& lineOut)
     return message;
 }
 
-bool PipelinedFastXml::ProcessXml(char* text, size_t length, FastXmlInterface* callback)
+bool PipelinedFastXml::StartThread(std::thread& thread, std::function<void()> run)
 {
-    m_error = nullptr;
-    m_line = 0;
-    if (!callback || !text || length < m_threshold) {
-        MyFastXml scanner;
-        const bool ok = scanner.ProcessXml(text, length, callback);
-        m_error = scanner.GetError(m_line);
-        return ok;
+    try {
+        thread = std::thread(std::move(run));
+        return true;
+    } catch (const std::system_error&) {
+        return false;
     }
+}
+
+bool PipelinedFastXml::ScanHere(char* text, FastXmlInterface* callback)
+{
+    MyFastXml scanner;
+    const bool ok = scanner.ProcessXml(text, 0, callback);
+    m_error = scanner.GetError(m_line);
+    return ok;
+}
+
+// False when the threads could not be started; the text is then as it was.
+template <class Scan>
+bool PipelinedFastXml::ScanThreaded(const Scan& scan, FastXmlInterface* callback, bool& ok)
+{
     FastXmlEventQueue queue(kMaxBlocks);
-    std::thread scanning([&queue, text] {
-        MyFastXml scanner;
-        FastXmlEventRecorder recorder(queue);
-        const bool ok = scanner.Scan(text, recorder);
-        int32_t line = 0;
-        const char* error = scanner.GetError(line);
-        recorder.Finish(ok, error, line);
-    });
-    std::thread decoding([&queue, callback] {
+    std::thread decoding;
+    std::thread scanning;
+    // The decoder first: it reads nothing until the scanner hands it a block.
+    const bool decoderStarted = StartThread(decoding, [&queue, callback] {
         for (;;) {
             FastXmlEventBlock* block = queue.PopFull(FastXmlEventQueue::kScanned);
             if (!queue.IsStopped())
@@ -72,31 +81,89 @@ bool PipelinedFastXml::ProcessXml(char* text, size_t length, FastXmlInterface* c
                 return;
         }
     });
-    bool ok = false;
+    if (!decoderStarted)
+        return false;
+    const bool scannerStarted = StartThread(scanning, [&queue, &scan] {
+        MyFastXml scanner;
+        FastXmlEventRecorder recorder(queue);
+        const bool scanned = scan(scanner, recorder);
+        int32_t line = 0;
+        const char* error = scanner.GetError(line);
+        recorder.Finish(scanned, error, line);
+    });
+    if (!scannerStarted) {
+        // An empty last block ends the decoder.
+        FastXmlEventBlock* block = queue.AcquireEmpty();
+        block->last = true;
+        queue.PushFull(FastXmlEventQueue::kScanned, block);
+        queue.Recycle(queue.PopFull(FastXmlEventQueue::kDecoded));
+        decoding.join();
+        return false;
+    }
+    FastXmlEventBlock* inHand = nullptr;
     try {
-        ok = Replay(queue, callback);
+        ok = Replay(queue, callback, inHand);
     } catch (...) {
-        // The other threads must not outlive the text: stop them and let them finish first.
+        // The other threads must not outlive the text: stop them and let them finish first
+        // (unless the block the client threw on was the last one).
         queue.Stop();
-        for (FastXmlEventBlock* block = queue.PopFull(FastXmlEventQueue::kDecoded); !block->last;
-             block = queue.PopFull(FastXmlEventQueue::kDecoded))
-            queue.Recycle(block);
+        if (!inHand || !inHand->last) {
+            for (FastXmlEventBlock* block = queue.PopFull(FastXmlEventQueue::kDecoded); !block->last;
+                 block = queue.PopFull(FastXmlEventQueue::kDecoded))
+                queue.Recycle(block);
+        }
         scanning.join();
         decoding.join();
         throw;
     }
     scanning.join();
     decoding.join();
-    return ok;
+    return true;
+}
+
+bool PipelinedFastXml::ProcessXml(char* text, size_t length, FastXmlInterface* callback)
+{
+    m_error = nullptr;
+    m_line = 0;
+    bool ok = false;
+    if (callback && text && length >= m_threshold &&
+        ScanThreaded(
+            [text](MyFastXml& scanner, FastXmlEventRecorder& recorder) { return scanner.Scan(text, recorder); },
+            callback, ok))
+        return ok;
+    return ScanHere(text, callback);
+}
+
+bool PipelinedFastXml::ProcessCopy(const char* source, size_t length, char* text, FastXmlInterface* callback)
+{
+    m_error = nullptr;
+    m_line = 0;
+    bool ok = false;
+    if (callback && source && text && length >= m_threshold &&
+        ScanThreaded(
+            [source, length, text](MyFastXml& scanner, FastXmlEventRecorder& recorder) {
+                return scanner.ScanCopy(source, length, text, recorder);
+            },
+            callback, ok))
+        return ok;
+    if (!source)
+        return ScanHere(nullptr, callback);
+    if (text) {
+        std::memcpy(text, source, length);
+        std::memset(text + length, 0, MyFastXml::kPadding);
+    }
+    return ScanHere(text, callback);
 }
 
 // Feeds the recorded calls to the client until the last block; after the client says stop,
-// the remaining blocks are only drained so the other threads can end.
-bool PipelinedFastXml::Replay(FastXmlEventQueue& queue, FastXmlInterface* callback)
+// the remaining blocks are only drained so the other threads can end. inHand is the block
+// being fed, for a client that throws.
+bool PipelinedFastXml::Replay(FastXmlEventQueue& queue, FastXmlInterface* callback, FastXmlEventBlock*& inHand)
 {
     bool aborted = false;
     for (;;) {
         FastXmlEventBlock* block = queue.PopFull(FastXmlEventQueue::kDecoded);
+        inHand = block;
         if (!aborted) {
             const char** attributes = block->attributes.get();
             const uint64_t* decoded = block->decoded.get();

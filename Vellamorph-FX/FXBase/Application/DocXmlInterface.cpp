@@ -2136,12 +2136,13 @@ namespace {
 
 std::atomic<size_t> g_scanThreshold{Core::PipelinedFastXml::kDefaultThreshold};
 
-// Runs the scanner over text (zero byte after length) with the loader; false with a log line
-// when the text is malformed or ends before its root closes.
-bool Parse(DocXmlInterface& loader, char* text, uint64_t length, bool quiet)
+// Runs the scanner with the loader over text (zero byte after length), or over a copy of
+// source made into text as the scan goes; false with a log line when the text is malformed or
+// ends before its root closes.
+bool Parse(DocXmlInterface& loader, const char* source, char* text, uint64_t length, bool quiet)
 {
     Core::PipelinedFastXml parser(g_scanThreshold.load(std::memory_order_relaxed));
-    bool ok = parser.ProcessXml(text, length, &loader);
+    bool ok = source ? parser.ProcessCopy(source, length, text, &loader) : parser.ProcessXml(text, length, &loader);
     if (ok && !loader.IsComplete()) {
         VM_WARNING << "Project script ends before its root element is closed";
         ok = false;
@@ -2154,55 +2155,18 @@ bool Parse(DocXmlInterface& loader, char* text, uint64_t length, bool quiet)
     return ok;
 }
 
-// Large scripts are copied by several threads: a fresh buffer's first touch (page faults) and
-// the copy itself cost as much as a good part of the load. The text is cut into pieces that
-// every thread takes in turn, the calling thread too, so a helper that starts late on a busy
-// machine (or cannot be started) leaves its share to the others instead of holding up the load.
-void CopyInParts(char* destination, const char* source, uint64_t length)
-{
-    constexpr uint64_t kPartBytes = 4u << 20;
-    constexpr uint64_t kMaxParts = 4;
-    static constexpr uint64_t kPieceBytes = 512u << 10;
-    const uint64_t parts = std::min<uint64_t>(kMaxParts, length / kPartBytes);
-    if (parts < 2) {
-        std::memcpy(destination, source, length);
-        return;
-    }
-    const uint64_t pieces = (length + kPieceBytes - 1) / kPieceBytes;
-    std::atomic<uint64_t> next{0};
-    auto copy = [&next, pieces, destination, source, length] {
-        for (uint64_t i = next.fetch_add(1, std::memory_order_relaxed); i < pieces;
-             i = next.fetch_add(1, std::memory_order_relaxed)) {
-            const uint64_t begin = i * kPieceBytes;
-            std::memcpy(destination + begin, source + begin, std::min(kPieceBytes, length - begin));
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(parts - 1);
-    try {
-        for (uint64_t i = 1; i < parts; ++i)
-            helpers.emplace_back(copy);
-    } catch (...) {
-        // Fewer helpers (no thread to be had): the pieces left are copied here.
-    }
-    copy();
-    for (std::thread& helper : helpers)
-        helper.join();
-}
-
-Platform::LargeBuffer TerminatedCopy(const char* text, uint64_t length)
+// Room for a copy of the script to be scanned in place. The scanner fills it: large scripts on
+// its own thread, a piece ahead of the scan, so the first touch of the block (page faults)
+// and the copy are off the building thread and the document starts after one piece.
+Platform::LargeBuffer ScriptBuffer(const char* text, uint64_t length)
 {
     if (!text || length > (uint64_t{1} << 40)) {
         VM_WARNING << "Invalid project script";
         return {};
     }
-    Platform::LargeBuffer buffer(length + 16);
-    if (!buffer) {
+    Platform::LargeBuffer buffer(length + Core::PipelinedFastXml::kPadding);
+    if (!buffer)
         VM_WARNING << "Project script too large";
-        return {};
-    }
-    CopyInParts(buffer.get(), text, length);
-    std::memset(buffer.get() + length, 0, 16);
     return buffer;
 }
 
@@ -2221,13 +2185,13 @@ size_t GetScriptScanThreshold()
 bool LoadProjectScript(DocumentLoadContext* context, Document* document, const char* text, uint64_t length,
                        int32_t mode)
 {
-    Platform::LargeBuffer buffer = TerminatedCopy(text, length);
+    Platform::LargeBuffer buffer = ScriptBuffer(text, length);
     if (!buffer)
         return false;
     bool ok = false;
     {
         DocXmlInterface loader(context, document, mode);
-        ok = Parse(loader, buffer.get(), length, mode == DocXmlInterface::SettingsOnly);
+        ok = Parse(loader, text, buffer.get(), length, mode == DocXmlInterface::SettingsOnly);
     }
     // Settings name resources by the ids of the file; the resources were renumbered.
     if (document && context && mode != DocXmlInterface::SettingsOnly) {
@@ -2254,7 +2218,7 @@ bool LoadScriptIntoLayer(DocumentLoadContext* context, Document* document, Layer
     {
         DocXmlInterface loader(context, document, DocXmlInterface::Default);
         loader.SetTargetLayer(layer);
-        ok = Parse(loader, text, length, false);
+        ok = Parse(loader, nullptr, text, length, false);
     }
     if (document)
         document->RebuildExposedProperties();
@@ -2264,12 +2228,12 @@ bool LoadScriptIntoLayer(DocumentLoadContext* context, Document* document, Layer
 bool PasteScript(DocumentLoadContext* context, Document* document, Layer* layer, const char* text, uint64_t length,
                  std::vector<Node*>& outNodes)
 {
-    Platform::LargeBuffer buffer = TerminatedCopy(text, length);
+    Platform::LargeBuffer buffer = ScriptBuffer(text, length);
     if (!buffer)
         return false;
     DocXmlInterface loader(context, document, DocXmlInterface::Paste);
     loader.SetTargetLayer(layer);
-    const bool ok = Parse(loader, buffer.get(), length, false);
+    const bool ok = Parse(loader, text, buffer.get(), length, false);
     for (Node* node : loader.TakeCreatedNodes())
         outNodes.push_back(node);
     return ok;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <ostream>
+#include <stdexcept>
 #include <random>
 #include <string>
 #include <thread>
@@ -33,12 +36,14 @@ public:
             ++decodedElements;
         }
         decoded = nullptr;
+        inText = inText && Within(name) && (!data || Within(data)) && (count == 0 || Within(attributes[count - 1]));
         return Add(call);
     }
     bool ProcessClose() override { return Add("C"); }
     uint32_t DecodeAhead(const char* name, int32_t count, const char** attributes, void* out,
                          uint32_t room) const override
     {
+        decodeCalls.fetch_add(1, std::memory_order_relaxed);
         if (!decodeAhead)
             return 0;
         decodedOnOtherThread = std::this_thread::get_id() != owner;
@@ -60,6 +65,12 @@ public:
     std::string transcript;
     int calls = 0;
     int abortAt = -1;
+    int throwAt = -1;
+    // Where the strings must point: the text scanned, when set.
+    const char* textBegin = nullptr;
+    const char* textEnd = nullptr;
+    bool inText = true;
+    mutable std::atomic<int> decodeCalls{0};
     bool decodeAhead = false;
     const void* decoded = nullptr;
     int decodedCalls = 0;
@@ -69,8 +80,11 @@ public:
     std::thread::id owner = std::this_thread::get_id();
 
 private:
+    bool Within(const char* s) const { return !textBegin || (s >= textBegin && s < textEnd); }
     bool Add(const std::string& call)
     {
+        if (calls == throwAt)
+            throw std::runtime_error("client gave up");
         transcript += call;
         transcript += '\n';
         return calls++ != abortAt;
@@ -85,12 +99,39 @@ struct Outcome {
     int calls;
 };
 
-Outcome Run(Core::FastXml& parser, const std::string& text, Transcriber& client)
+// How the pipeline gets its text: scanned in place, or copied from a read-only text into a
+// buffer whose bytes start as this filler (so a read ahead of the copy would show).
+struct Feed {
+    const char* name;
+    bool copy;
+    char filler;
+};
+
+const Feed kInPlace{"InPlace", false, 0};
+
+void PrintTo(const Feed& feed, std::ostream* os)
+{
+    *os << feed.name;
+}
+
+Outcome RunOn(Core::FastXml& parser, const std::string& text, Transcriber& client, const Feed& feed = kInPlace)
 {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.resize(text.size() + 16, 0);
+    if (feed.copy)
+        std::fill(buffer.begin(), buffer.end(), feed.filler);
+    client.textBegin = buffer.data();
+    client.textEnd = buffer.data() + buffer.size();
     Outcome outcome;
-    outcome.ok = parser.ProcessXml(buffer.data(), text.size(), &client);
+    if (feed.copy) {
+        const std::string source = text;
+        outcome.ok = static_cast<Core::PipelinedFastXml&>(parser).ProcessCopy(source.data(), source.size(),
+                                                                               buffer.data(), &client);
+        EXPECT_EQ(source, text) << "the source is only read";
+    } else {
+        outcome.ok = parser.ProcessXml(buffer.data(), text.size(), &client);
+    }
+    EXPECT_TRUE(client.inText);
     const char* error = parser.GetError(outcome.line);
     outcome.error = error ? error : "";
     outcome.transcript = client.transcript;
@@ -99,16 +140,17 @@ Outcome Run(Core::FastXml& parser, const std::string& text, Transcriber& client)
 }
 
 // The same text through the scanner alone and through the pipeline (always threaded).
-void ExpectSameAsScanner(const std::string& text, int abortAt, const std::string& label)
+void ExpectSameAsScanner(const std::string& text, int abortAt, const std::string& label, const Feed& feed = kInPlace,
+                         Core::PipelinedFastXml* parser = nullptr)
 {
     Core::MyFastXml alone;
     Transcriber expected;
     expected.abortAt = abortAt;
-    const Outcome a = Run(alone, text, expected);
-    Core::PipelinedFastXml pipelined(0);
+    const Outcome a = RunOn(alone, text, expected);
+    Core::PipelinedFastXml threaded(0);
     Transcriber actual;
     actual.abortAt = abortAt;
-    const Outcome b = Run(pipelined, text, actual);
+    const Outcome b = RunOn(parser ? *parser : threaded, text, actual, feed);
     EXPECT_EQ(b.ok, a.ok) << label;
     EXPECT_EQ(b.error, a.error) << label;
     if (!a.ok) {
@@ -145,19 +187,45 @@ std::string LargeText(int elements)
     return text + "</root>\r\n";
 }
 
-TEST(PipelinedFastXml, SampleGivesTheScannersCalls)
+// Runs of blanks, values and element texts of many lengths, so that every kind of run
+// crosses the boundaries where the scanner looks ahead and a copy is filled.
+std::string LongRunsText()
 {
-    ExpectSameAsScanner(kSample, -1, "sample");
+    std::string text = "<root>";
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        const size_t run = random() % 3000;
+        text += std::string(run, i % 3 ? ' ' : '\t') + (i % 5 ? "\r\n" : "");
+        text += "<Item a=\"" + std::string(random() % 2000, 'v') + "\" b  =  \"" + std::to_string(i) + "\"";
+        text += std::string(random() % 40, ' ') + (i % 4 ? ">" : "/>");
+        if (i % 4) {
+            text += std::string(random() % 20, ' ') + "text " + std::string(random() % 1500, 'x') + "\r\n" +
+                    std::string(random() % 500, '\t') + "more</Item" + std::string(i % 2, ' ') + ">";
+        }
+    }
+    return text + "</root>";
 }
 
-TEST(PipelinedFastXml, EveryTruncationEndsAsTheScannerEnds)
+// In place, and copied into buffers that start zeroed, or full of bytes the scanner would
+// act on.
+const Feed kFeeds[] = {kInPlace, {"CopyIntoZeros", true, 0}, {"CopyIntoTagStarts", true, '<'},
+                       {"CopyIntoBlanks", true, ' '}, {"CopyIntoQuotes", true, '"'}};
+
+class PipelinedFastXmlFeeds : public ::testing::TestWithParam<Feed> {};
+
+TEST_P(PipelinedFastXmlFeeds, SampleGivesTheScannersCalls)
+{
+    ExpectSameAsScanner(kSample, -1, "sample", GetParam());
+}
+
+TEST_P(PipelinedFastXmlFeeds, EveryTruncationEndsAsTheScannerEnds)
 {
     const std::string sample = kSample;
     for (size_t n = 0; n <= sample.size(); ++n)
-        ExpectSameAsScanner(sample.substr(0, n), -1, "prefix " + std::to_string(n));
+        ExpectSameAsScanner(sample.substr(0, n), -1, "prefix " + std::to_string(n), GetParam());
 }
 
-TEST(PipelinedFastXml, MutationsEndAsTheScannerEnds)
+TEST_P(PipelinedFastXmlFeeds, MutationsEndAsTheScannerEnds)
 {
     const std::string sample = kSample;
     const char syntax[] = {'<', '>', '/', '?', '"', '=', ' ', '\t', '\r', '\n', '\xFE'};
@@ -173,32 +241,113 @@ TEST(PipelinedFastXml, MutationsEndAsTheScannerEnds)
             else
                 text.insert(at, 1, c);
         }
-        ExpectSameAsScanner(text, -1, "mutation " + std::to_string(round));
+        ExpectSameAsScanner(text, -1, "mutation " + std::to_string(round), GetParam());
     }
 }
 
-TEST(PipelinedFastXml, ManyBlocksArriveInOrder)
+TEST_P(PipelinedFastXmlFeeds, ManyBlocksArriveInOrder)
 {
-    ExpectSameAsScanner(LargeText(40000), -1, "large");
+    ExpectSameAsScanner(LargeText(40000), -1, "large", GetParam());
 }
 
-TEST(PipelinedFastXml, LargeTruncatedTextFailsAtTheScannersLine)
+TEST_P(PipelinedFastXmlFeeds, LongRunsCrossThePiecesIntact)
+{
+    const std::string text = LongRunsText();
+    ExpectSameAsScanner(text, -1, "long runs", GetParam());
+    // Cut inside runs of each kind, far into the text.
+    for (size_t cut = text.size() / 2; cut < text.size(); cut += 9973)
+        ExpectSameAsScanner(text.substr(0, cut), -1, "long runs cut at " + std::to_string(cut), GetParam());
+}
+
+TEST_P(PipelinedFastXmlFeeds, LargeTruncatedTextFailsAtTheScannersLine)
 {
     std::string text = LargeText(20000);
     text.resize(text.find("<Text n=\"15000\">") + 20);
-    ExpectSameAsScanner(text, -1, "truncated in data");
+    ExpectSameAsScanner(text, -1, "truncated in data", GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Feeds, PipelinedFastXmlFeeds, ::testing::ValuesIn(kFeeds),
+                         [](const ::testing::TestParamInfo<Feed>& info) { return std::string(info.param.name); });
 
 class PipelinedFastXmlAbort : public ::testing::TestWithParam<int> {};
 
 TEST_P(PipelinedFastXmlAbort, FalseStopsTheCallsWhereTheScannerStops)
 {
     // Early, on a block boundary, deep into the text, and on the last call.
-    ExpectSameAsScanner(LargeText(30000), GetParam(), "abort at " + std::to_string(GetParam()));
+    for (const Feed& feed : {kFeeds[0], kFeeds[1]})
+        ExpectSameAsScanner(LargeText(30000), GetParam(), "abort at " + std::to_string(GetParam()), feed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, PipelinedFastXmlAbort, ::testing::Values(0, 1, 2047, 2048, 2049, 41234, 60603),
                          [](const ::testing::TestParamInfo<int>& info) { return "Call" + std::to_string(info.param); });
+
+// A pipeline whose helper threads fail to start from the given one on.
+class StartFailing : public Core::PipelinedFastXml {
+public:
+    explicit StartFailing(int failFrom) : PipelinedFastXml(0), m_failFrom(failFrom) {}
+
+protected:
+    bool StartThread(std::thread& thread, std::function<void()> run) override
+    {
+        return m_started++ < m_failFrom && PipelinedFastXml::StartThread(thread, std::move(run));
+    }
+
+private:
+    int m_failFrom;
+    int m_started = 0;
+};
+
+struct StartCase {
+    const char* name;
+    int failFrom;  // 0: no decoding thread; 1: a decoding thread, no scanning thread
+    Feed feed;
+};
+
+class PipelinedFastXmlWithoutThreads : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(PipelinedFastXmlWithoutThreads, ScansOnTheCallingThread)
+{
+    const StartCase& c = GetParam();
+    std::string broken = LargeText(5000);
+    broken.insert(broken.find("<Key time=\"4000\"") + 10, "=");
+    for (const std::string& text : {LargeText(5000), broken}) {
+        StartFailing parser(c.failFrom);
+        ExpectSameAsScanner(text, -1, c.name, c.feed, &parser);
+    }
+    StartFailing parser(c.failFrom);
+    Transcriber client;
+    client.decodeAhead = true;
+    EXPECT_TRUE(RunOn(parser, LargeText(100), client, c.feed).ok);
+    EXPECT_EQ(client.decodeCalls.load(), 0);
+    EXPECT_EQ(client.decodedCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PipelinedFastXmlWithoutThreads,
+                         ::testing::Values(StartCase{"NoDecoderInPlace", 0, kFeeds[0]},
+                                           StartCase{"NoScannerInPlace", 1, kFeeds[0]},
+                                           StartCase{"NoDecoderCopied", 0, kFeeds[2]},
+                                           StartCase{"NoScannerCopied", 1, kFeeds[2]}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PipelinedFastXmlThrow : public ::testing::TestWithParam<Feed> {};
+
+TEST_P(PipelinedFastXmlThrow, ClientExceptionEndsTheThreadsAndPassesOn)
+{
+    const std::string text = LargeText(30000);
+    Core::PipelinedFastXml parser(0);
+    for (int throwAt : {0, 3000, 60000}) {
+        Transcriber client;
+        client.decodeAhead = true;
+        client.throwAt = throwAt;
+        EXPECT_THROW(RunOn(parser, text, client, GetParam()), std::runtime_error) << throwAt;
+        EXPECT_EQ(client.calls, throwAt);
+    }
+    // The same parser then scans the whole text again.
+    ExpectSameAsScanner(text, -1, "after the exceptions", GetParam(), &parser);
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, PipelinedFastXmlThrow, ::testing::Values(kFeeds[0], kFeeds[3]),
+                         [](const ::testing::TestParamInfo<Feed>& info) { return std::string(info.param.name); });
 
 TEST(PipelinedFastXml, DecodedBytesReachTheirElement)
 {

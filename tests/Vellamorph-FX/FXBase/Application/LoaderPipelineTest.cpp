@@ -4,7 +4,9 @@
 
 #include "Vellamorph-Core/Core/Math/Keyframe.h"
 #include "Vellamorph-Core/Core/Math/KeyframeKey.h"
+#include "Vellamorph-FX/FXBase/Application/DocumentLoadContext.h"
 #include "Vellamorph-FX/FXBase/Application/Layer.h"
+#include "Vellamorph-FX/FXBase/Application/Scene.h"
 #include "Vellamorph-FX/FXBase/Property/Property.h"
 #include "Vellamorph-FX/FXBase/Property/PropertyNumber.h"
 #include "tests/Support/LogCapture.h"
@@ -94,7 +96,9 @@ Outcome LoadWith(size_t threshold, const std::string& text, const std::string& b
         const size_t root = script.find("<Vellamorph");
         if (root != std::string::npos)
             script.insert(root + 11, " build=\"" + build + "\"");
+        const std::string source = script;
         outcome.ok = LoaderDoubles::Load(env.document, script);
+        EXPECT_EQ(script, source) << "the script is only read";
         if (Layer* layer = FirstLayer(env.document)) {
             NodeDoubles::MemorySave save;
             layer->SaveXml(&save.context);
@@ -289,10 +293,43 @@ TEST(LoaderPipeline, ManyNodesLoadAlike)
     ExpectSameBothWays(broken, "broken at node 400");
 }
 
+TEST(LoaderPipeline, PastedNodesAreAlike)
+{
+    std::string text = "<Vellamorph>\r\n";
+    for (int i = 0; i < 300; ++i)
+        text += EffectElement(kSpinClassId, ("P" + std::to_string(i)).c_str(), EffectElement(kSpinClassId, "Sub"),
+                              " guid=\"0C000000-0000-0000-0000-" + std::to_string(100000000000 + i) + "\"");
+    text += "</Vellamorph>\r\n";
+    std::string pasted[2];
+    for (int pipelined = 0; pipelined < 2; ++pipelined) {
+        const size_t before = GetScriptScanThreshold();
+        SetScriptScanThreshold(pipelined ? 0 : std::numeric_limits<size_t>::max());
+        Environment env;
+        auto* scene = new Scene();
+        env.document->AddScene(scene);
+        scene->Release();
+        auto* layer = new Layer();
+        scene->AddLayer(layer);
+        DocumentLoadContext context;
+        std::vector<Node*> nodes;
+        const std::string source = text;
+        EXPECT_TRUE(PasteScript(&context, env.document, layer, source.data(), source.size(), nodes));
+        SetScriptScanThreshold(before);
+        EXPECT_EQ(source, text);
+        for (Node* node : nodes) {
+            pasted[pipelined] +=
+                node->GetName() + "|" + node->GetGuid() + "|" + std::to_string(node->GetNumSubNodes()) + "\n";
+            node->Release();
+        }
+    }
+    EXPECT_EQ(pasted[1], pasted[0]);
+    EXPECT_NE(pasted[0].find("P299|0C000000-0000-0000-0000-100000000299|1\n"), std::string::npos) << pasted[0];
+}
+
 TEST(LoaderPipeline, ScriptOfManyMegabytesArrivesWhole)
 {
-    // Large scripts are copied in parts: a name longer than a part shows every byte arrived
-    // in its place, whatever the boundaries.
+    // Large scripts are copied a piece at a time ahead of the scan: a name longer than many
+    // pieces shows every byte arrived in its place, whatever the boundaries.
     std::string name(9u << 20, 'a');
     for (size_t i = 0; i < name.size(); ++i)
         name[i] = static_cast<char>('a' + (i * 7919) % 26);
