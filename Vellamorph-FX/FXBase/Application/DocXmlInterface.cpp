@@ -55,7 +55,6 @@
 #include <new>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 namespace Vellamorph::FXBase {
 
